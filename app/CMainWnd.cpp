@@ -18,7 +18,9 @@
 #include "keyboard/KeyboardPage.h"
 #include "lighting/HomePage.h"
 #include "lighting/PadPage.h"
+#include "macro/MacroFileReadAhead.h"
 #include "macro/MacroPage.h"
+#include "macro/MacroStore.h"
 #include "mouse/CPopPush.h"
 #include "mouse/MousePage.h"
 #include "update/SoftVersion.h"
@@ -121,6 +123,10 @@ void CMainWnd::initWindow() {
 
     // The version check runs once the window is up.
     postMessage(WM_UpdateCheck);
+    // A large macro file is parsed before a page needs it.
+    macroReadAhead_ =
+        std::make_unique<MacroFileReadAhead>(MacroStore(options_.resourceRoot).filePath);
+    macroReadAhead_->startAfterFirstPaint(this);
 }
 
 void CMainWnd::startDeviceEvents() {

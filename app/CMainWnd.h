@@ -27,6 +27,7 @@ class CPopPush;
 class CPopTipWnd;
 class DeviceEventHub;
 class UpdateController;
+class MacroFileReadAhead;
 
 // Kinds of the device tabs, as the selection and the pages count them.
 enum TabKind : int {
@@ -136,6 +137,8 @@ public:
     void openAbout();
     // The version check at start (message 2037), "btn_update" and the version window.
     UpdateController& updates() { return *updates_; }
+    // Reads the macro file ahead for the pages (null before the window is set up).
+    MacroFileReadAhead* macroReadAhead() const { return macroReadAhead_.get(); }
     void openSoftVersion();
     std::filesystem::path resourcePath(const std::string& name) const;
 
@@ -176,6 +179,7 @@ private:
     std::vector<int> previousConnected_;
     std::unique_ptr<DeviceEventHub> events_;
     std::unique_ptr<UpdateController> updates_;
+    std::unique_ptr<MacroFileReadAhead> macroReadAhead_;
     std::unique_ptr<Settings> settings_;
     LanguageFile language_;
     ExtraFontRegistry fonts_;

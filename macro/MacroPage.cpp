@@ -37,8 +37,8 @@ QString readSkinText(const std::filesystem::path& root, const char* file) {
     return QString::fromUtf8(in.readAll());
 }
 
-// The inline edit field of a tree node.
-SkinEdit* nodeEdit(SkinTreeNode* node) {
+// The inline edit field of a tree node, if it has been built.
+SkinEdit* builtNodeEdit(const SkinTreeNode* node) {
     if (!node)
         return nullptr;
     if (auto* edit = dynamic_cast<SkinEdit*>(node->findSubControl(GroupEditName)))
@@ -102,8 +102,10 @@ bool MacroPage::ensureBuilt() {
     const std::filesystem::path& res = main_.resourceRoot();
     itemRowXml_ = readSkinText(res, ItemRowFile);
     bindingRowXml_ = readSkinText(res, BindingRowFile);
-    groupNodeXml_ = readSkinText(res, GroupNodeFile);
-    macroNodeXml_ = readSkinText(res, MacroNodeFile);
+    // Nodes are built without their edit field, which only a rename needs: a tree of hundreds
+    // of macros then costs one widget per node.
+    groupNode_ = SkinBuilder::splitRootFromChildren(readSkinText(res, GroupNodeFile));
+    macroNode_ = SkinBuilder::splitRootFromChildren(readSkinText(res, MacroNodeFile));
     input_ = std::make_unique<MacroPageInput>(*this, tree_, root_);
     built_ = true;
     // The page's layout file is the skin here; the macro file is read once, when first shown.
@@ -240,10 +242,11 @@ void MacroPage::rebuildTree() {
     nodes_.clear();
     SkinBuilder builder(host()->manager());
     SkinTreeNode* group = nullptr;
+    QList<std::pair<SkinTreeNode*, SkinTreeNode*>> rows;
     for (const MacroTreeEntry& entry : model_.treeEntries()) {
         const bool isGroup = entry.macro < 0;
-        auto* node =
-            dynamic_cast<SkinTreeNode*>(builder.buildText(isGroup ? groupNodeXml_ : macroNodeXml_));
+        auto* node = dynamic_cast<SkinTreeNode*>(
+            builder.buildText((isGroup ? groupNode_ : macroNode_).root));
         if (!node) {
             debugOutput(
                 "macro page: a tree node cannot be built: " + builder.error().toStdString() + "\n");
@@ -253,14 +256,13 @@ void MacroPage::rebuildTree() {
         const QString name = QString::fromStdString(entry.text);
         node->setItemText(name);
         node->widget()->setToolTip(name);
-        if (isGroup) {
-            tree_->addNode(node);
+        rows.append(std::pair{node, isGroup ? nullptr : group});
+        if (isGroup)
             group = node;
-        } else if (group) {
-            group->addChildNode(node);
-        }
         nodes_.push_back(node);
     }
+    // One layout pass for the whole tree.
+    tree_->addNodes(rows);
     host()->scheduleFocusOrder();
 }
 
@@ -381,13 +383,30 @@ void MacroPage::menuCommand(const QString& item) {
     }
 }
 
+SkinEdit* MacroPage::nodeEdit(int index) {
+    SkinTreeNode* node = nodes_[std::size_t(index)];
+    if (SkinEdit* edit = builtNodeEdit(node))
+        return edit;
+    const bool isGroup = model_.treeEntries()[std::size_t(index)].macro < 0;
+    SkinBuilder builder(host()->manager());
+    for (const QString& child : (isGroup ? groupNode_ : macroNode_).children) {
+        SkinControl* control = builder.buildText(child);
+        if (!control) {
+            debugOutput("macro page: a node's edit field cannot be built: " +
+                        builder.error().toStdString() + "\n");
+            continue;
+        }
+        node->add(control);
+    }
+    return builtNodeEdit(node);
+}
+
 void MacroPage::startRename(int index) {
     if (index < 0 || std::size_t(index) >= nodes_.size())
         return;
-    SkinTreeNode* node = nodes_[std::size_t(index)];
     menuNode_ = index;
-    if (SkinEdit* edit = nodeEdit(node)) {
-        edit->setText(node->itemText());
+    if (SkinEdit* edit = nodeEdit(index)) {
+        edit->setText(nodes_[std::size_t(index)]->itemText());
         edit->setControlVisible(true);
         edit->setFocus();
         edit->setSelAll();
@@ -400,7 +419,7 @@ void MacroPage::finishRename(SkinControl* sender) {
         return;
     int index = -1;
     for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (nodeEdit(nodes_[i]) == edit)
+        if (builtNodeEdit(nodes_[i]) == edit)
             index = int(i);
     // Hidden first: hiding takes the focus away, and the killfocus that follows finds it hidden.
     edit->setControlVisible(false);

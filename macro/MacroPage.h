@@ -5,9 +5,11 @@
 
 #include "app/KeyCapture.h"
 #include "app/ShellPage.h"
+#include "app/skin/SkinBuilder.h"
 #include "macro/MacroPageModel.h"
 #include "macro/MacroRecorder.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -19,6 +21,7 @@ namespace varnix {
 
 class CMainWnd;
 class SkinControl;
+class SkinEdit;
 class SkinList;
 class SkinTree;
 class SkinTreeNode;
@@ -64,9 +67,14 @@ private:
     int entryOfRow(int row) const;
     void showSelection();
     void rebuildItemList(int selectRow = -1);
+    // Adds rows of pendingCells_ until the list holds `upTo`.
+    void appendItemRows(int upTo);
+    // Adds the remaining rows of pendingCells_, RowsAtOnce per turn of the event loop.
+    void scheduleItemRows();
     void rebuildBindings();
     void applyRows(const ViewRows& rows);
-    SkinControl* makeItemRow(const MacroListRow& row);
+    // A row showing `cells`: a spare row refilled, else a new one.
+    SkinControl* makeItemRow(const MacroListRow& cells);
     void fillItemRow(SkinControl* row, const MacroListRow& cells);
     int selectedRow() const;
 
@@ -74,6 +82,8 @@ private:
     void menuCommand(const QString& item);
     void openContextMenu(int treeIndex);
     void openEmptyTreeMenu();
+    // The edit field of a tree node, built when first asked for.
+    SkinEdit* nodeEdit(int treeIndex);
     void startRename(int treeIndex);
     void finishRename(SkinControl* edit);
     void deleteGroup();
@@ -115,13 +125,20 @@ private:
     SkinTree* tree_ = nullptr;
     SkinList* items_ = nullptr;
     SkinList* bindings_ = nullptr;
-    std::vector<SkinTreeNode*> nodes_; // in the order of model_.treeEntries()
-    int menuNode_ = -1;                // the node right-clicked last
+    // Item rows taken out of the list, refilled before new ones are built: switching between long
+    // macros then costs no widgets.
+    QList<SkinControl*> spareRows_;
+    // Rows made at once, and per turn of the event loop after that (about two screenfuls).
+    static constexpr int RowsAtOnce = 32;
+    std::vector<MacroListRow> pendingCells_; // the rows of the shown macro while they are added
+    bool itemFillQueued_ = false;            // a turn of scheduleItemRows is queued
+    std::vector<SkinTreeNode*> nodes_;       // in the order of model_.treeEntries()
+    int menuNode_ = -1;                      // the node right-clicked last
     QString itemRowXml_;
     QString bindingRowXml_;
-    QString groupNodeXml_;
-    QString macroNodeXml_;
-    bool recordClick_ = false; // inside the record box's click, before it toggles itself
+    SkinBuilder::SplitText groupNode_; // node.xml: the node, and its edit field built on rename
+    SkinBuilder::SplitText macroNode_; // node2.xml
+    bool recordClick_ = false;         // inside the record box's click, before it toggles itself
 };
 
 } // namespace varnix

@@ -14,6 +14,10 @@
 #include "macro/MacroPage.h"
 #include "macro/MacroPageInput.h"
 
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+
 namespace varnix {
 namespace {
 
@@ -30,6 +34,11 @@ QString imageOf(const std::string& file) {
 // --- the item list ---
 
 SkinControl* MacroPage::makeItemRow(const MacroListRow& cells) {
+    if (!spareRows_.isEmpty()) {
+        SkinControl* row = spareRows_.takeLast();
+        fillItemRow(row, cells);
+        return row;
+    }
     SkinBuilder builder(host()->manager());
     SkinControl* row = builder.buildText(itemRowXml_);
     if (!row) {
@@ -67,16 +76,49 @@ void MacroPage::rebuildItemList(int selectRow) {
     if (!items_)
         return;
     items_->setUpdatesEnabled(false);
-    items_->removeAll();
-    QList<SkinControl*> rows;
-    for (const MacroListRow& cells : model_.listRows())
-        if (SkinControl* row = makeItemRow(cells))
-            rows.append(row);
-    items_->addRows(rows);
-    if (selectRow >= 0 && selectRow < items_->count())
+    pendingCells_ = model_.listRows();
+    const int total = int(pendingCells_.size());
+    // Rows already in the list are refilled (cheap); of the rest, those up to the selected row
+    // and a few screenfuls are made now, and the others after the list has been painted.
+    const int kept = std::min(items_->count(), total);
+    spareRows_ += items_->takeRows(kept);
+    for (int i = 0; i < kept; ++i)
+        fillItemRow(items_->itemAt(i), pendingCells_[std::size_t(i)]);
+    appendItemRows(std::max({kept, std::min(total, RowsAtOnce), std::min(total, selectRow + 1)}));
+    if (selectRow >= 0 && selectRow < items_->count()) {
         items_->selectItem(selectRow, false);
+    } else {
+        items_->selectItem(-1, false);
+        items_->verticalScrollBar()->setValue(0); // another macro starts at its first item
+    }
     items_->setUpdatesEnabled(true);
     host()->scheduleFocusOrder();
+    scheduleItemRows();
+}
+
+void MacroPage::appendItemRows(int upTo) {
+    QList<SkinControl*> rows;
+    for (int i = items_->count(); i < upTo; ++i)
+        if (SkinControl* row = makeItemRow(pendingCells_[std::size_t(i)]))
+            rows.append(row);
+    if (!rows.isEmpty())
+        items_->addRows(rows);
+}
+
+void MacroPage::scheduleItemRows() {
+    if (items_->count() >= int(pendingCells_.size())) {
+        pendingCells_.clear();
+        return;
+    }
+    if (itemFillQueued_)
+        return; // the queued turn goes on with the rows pending now
+    itemFillQueued_ = true;
+    QTimer::singleShot(0, static_cast<QScrollArea*>(items_), [this] {
+        itemFillQueued_ = false;
+        appendItemRows(std::min(int(pendingCells_.size()), items_->count() + RowsAtOnce));
+        host()->scheduleFocusOrder();
+        scheduleItemRows();
+    });
 }
 
 int MacroPage::selectedRow() const {
@@ -188,8 +230,10 @@ void MacroPage::beginRecording() {
     if (recorder_.startRecording(model_.recorderSelection()) !=
         MacroRecorder::StartOutcome::Started)
         return;
-    if (items_)
-        items_->removeAll();
+    if (items_) {
+        pendingCells_.clear(); // recorded items take the list's place
+        spareRows_ += items_->takeRows(0);
+    }
     applyRows({{MacroStore::OptionCycleTimes, viewattr::Selected, "true"},
                {"Edit_Macro_Time", viewattr::Text, "1"},
                {"Edit_Macro_Time", viewattr::Enabled, "true"}});

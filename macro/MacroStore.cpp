@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
 #include "common/JsonRead.h"
+#include "macro/MacroFileCache.h"
 #include "macro/MacroFileFormat.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ using nlohmann::json;
 
 namespace varnix {
 
-MacroStore::MacroStore(fs::path resourceRoot) : resourceRoot_(std::move(resourceRoot)) {
+MacroStore::MacroStore(fs::path resourceRoot)
+    : fileCache(&MacroFileCache::instance()), resourceRoot_(std::move(resourceRoot)) {
     folder = resourceRoot_ / MacroFolder;
     filePath = folder / MacroFileName;
 }
@@ -32,7 +34,16 @@ bool MacroStore::validMacro(int g, int m) const {
     return validGroup(g) && m >= 0 && static_cast<std::size_t>(m) < groups[g].macros.size();
 }
 
+json& MacroStore::EditDocument() {
+    if (sharedDocument_) {
+        document_ = *sharedDocument_;
+        sharedDocument_.reset();
+    }
+    return document_;
+}
+
 json& MacroStore::documentGroups() {
+    json& document = EditDocument();
     if (!document.is_object())
         document = json::object();
     json& list = document[macrofile::KeyGroups];
@@ -60,36 +71,30 @@ void MacroStore::keepUnreadableFile(const std::string& bytes) {
 Outcome MacroStore::LoadMacroFile() {
     folder = resourceRoot_ / MacroFolder;
     filePath = folder / MacroFileName;
-    const std::optional<std::string> bytes = readWholeFile(filePath);
-    if (!bytes)
+    const std::shared_ptr<const MacroFileParse> read = fileCache->read(filePath);
+    switch (read->kind) {
+    case MacroFileParse::Kind::Missing:
         return Outcome::done(); // no file yet: the first change writes one
-    try {
-        json parsed = parseJson(*bytes);
-        if (!parsed.is_object())
-            throw std::runtime_error("the macro file does not hold a JSON object");
-        std::vector<MacroGroup> loaded;
-        if (const auto list = parsed.find(macrofile::KeyGroups); list != parsed.end()) {
-            for (const json& element : macrofile::arrayOf(*list, macrofile::KeyGroups)) {
-                scratchMacros.clear();
-                MacroGroup group = macrofile::groupFromJson(element);
-                scratchMacros = group.macros;
-                loaded.push_back(std::move(group));
-            }
-        }
-        document = std::move(parsed);
-        groups = std::move(loaded);
-        return Outcome::done();
-    } catch (const std::exception& error) {
-        keepUnreadableFile(*bytes);
-        return fail(Status::Invalid, "cannot load " + filePath.string() + ": " + error.what());
+    case MacroFileParse::Kind::Unreadable:
+        keepUnreadableFile(read->bytes);
+        return fail(Status::Invalid, "cannot load " + filePath.string() + ": " + read->error);
+    case MacroFileParse::Kind::Parsed:
+        break;
     }
+    groups = read->groups;
+    if (!groups.empty())
+        scratchMacros = groups.back().macros;
+    sharedDocument_ = read->document;
+    return Outcome::done();
 }
 
 Outcome MacroStore::SaveMacroFile() {
     std::error_code ignored;
     fs::create_directories(filePath.parent_path(), ignored);
-    if (const Outcome written = writeFileAtomically(filePath, macrofile::serialise(document));
-        !written)
+    const Outcome written = writeFileAtomically(filePath, macrofile::serialise(Document()));
+    // Whatever was written, the cached parse may no longer be the file.
+    fileCache->written(filePath);
+    if (!written)
         return fail(written.status, written.detail);
     return Outcome::done();
 }
@@ -222,9 +227,10 @@ Outcome MacroStore::ResetMacros() {
         if (const Outcome reset = writeFileAtomically(filePath, *factory); !reset)
             return fail(reset.status, reset.detail);
     } else {
-        if (const Outcome kept = writeFileAtomically(backup, macrofile::serialise(document)); !kept)
+        if (const Outcome kept = writeFileAtomically(backup, macrofile::serialise(Document()));
+            !kept)
             return fail(kept.status, kept.detail);
-        if (document.is_object())
+        if (json& document = EditDocument(); document.is_object())
             document.erase(macrofile::KeyGroups);
         if (Outcome saved = SaveMacroFile(); !saved)
             return saved;
@@ -236,6 +242,7 @@ void MacroStore::RebuildDocument() {
     json list = json::array();
     for (const MacroGroup& group : groups)
         list.push_back(macrofile::groupToJson(group));
+    json& document = EditDocument();
     if (!document.is_object())
         document = json::object();
     document[macrofile::KeyGroups] = std::move(list);

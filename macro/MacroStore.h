@@ -16,11 +16,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace varnix {
+
+class MacroFileCache;
 
 // Where UniqueDefaultName looks for names in use.
 enum class MacroNameScope { Groups, MacrosOfGroup };
@@ -55,7 +58,8 @@ public:
     std::vector<MacroGroup> groups;
     std::vector<MacroData> datBodies;
     MacroRecord current;
-    nlohmann::json document = nlohmann::json::object();
+    // Where LoadMacroFile reads through and SaveMacroFile reports its writes.
+    MacroFileCache* fileCache;
     // Key names for ItemDisplayText; empty: the process-wide provider (KeyNameProvider.h).
     KeyNameProvider keyNames;
     // Set by a .dat import whose [Init] MacMd5 is "MacMd5"; while set, InsertMacroItem does
@@ -64,6 +68,13 @@ public:
     std::filesystem::path folder;
     // Chooses the key value table of the .dat import (DatKeyTables.h); 0 = Windows key codes.
     std::int32_t modelCode = 0;
+
+    // The macro file's JSON document. After a load it is shared with the file cache
+    // (MacroFileCache.h) and copied at the first change.
+    const nlohmann::json& Document() const {
+        return sharedDocument_ ? *sharedDocument_ : document_;
+    }
+    nlohmann::json& EditDocument();
 
     // Reads the macro file into document and groups. Either everything is taken or, on any
     // failure (Invalid), document and groups keep what they held, the reason is the detail and
@@ -135,6 +146,8 @@ private:
                           const std::string& bytes);
 
     std::filesystem::path resourceRoot_;
+    std::shared_ptr<const nlohmann::json> sharedDocument_;
+    nlohmann::json document_ = nlohmann::json::object();
 };
 
 } // namespace varnix

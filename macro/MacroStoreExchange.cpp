@@ -51,13 +51,13 @@ Outcome MacroStore::ImportGroup(int insertPosition, const fs::path& path,
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return fail(Status::Missing, "cannot read " + path.string());
-    const json documentBefore = document;
+    const json documentBefore = Document();
     const std::vector<MacroGroup> groupsBefore = groups;
     const Outcome added = format == MacroImportFormat::Dat
                               ? importDatFile(insertPosition, path, *bytes)
                               : importGroupFile(insertPosition, path, *bytes);
     if (!added) {
-        document = documentBefore;
+        EditDocument() = documentBefore;
         groups = groupsBefore;
         return added.shown(messagekey::Error, messagekey::ImportErr);
     }
@@ -65,7 +65,7 @@ Outcome MacroStore::ImportGroup(int insertPosition, const fs::path& path,
     if (kept)
         kept = LoadMacroFile();
     if (!kept) {
-        document = documentBefore;
+        EditDocument() = documentBefore;
         groups = groupsBefore;
         return fail(kept.status, kept.detail);
     }

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace varnix {
 namespace {
@@ -311,6 +312,41 @@ void SkinBuilder::applyAttributes(SkinControl* control, const QString& tag,
             all.append(pair);
     for (const QString& unknown : control->setAttributeList(all))
         warnings_ << QStringLiteral("<%1> does not know the attribute %2").arg(tag, unknown);
+}
+
+SkinBuilder::SplitText SkinBuilder::splitRootFromChildren(const QString& xml) {
+    SplitText split;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement())
+        return split;
+    {
+        QXmlStreamWriter root(&split.root);
+        root.writeStartElement(reader.qualifiedName().toString());
+        root.writeAttributes(reader.attributes());
+        root.writeEndElement();
+    }
+    // Each child element with everything inside it, token by token.
+    while (reader.readNextStartElement()) {
+        QString child;
+        QXmlStreamWriter writer(&child);
+        int depth = 0;
+        do {
+            if (reader.isStartElement())
+                ++depth;
+            else if (reader.isEndElement())
+                --depth;
+            writer.writeCurrentToken(reader);
+            if (depth == 0)
+                break;
+            reader.readNext();
+        } while (!reader.atEnd());
+        split.children << child;
+    }
+    if (reader.hasError())
+        return {};
+    return split;
 }
 
 } // namespace varnix

@@ -48,6 +48,14 @@ public:
     static SkinControl* createControl(const QString& tag);
     // Parses 'a="1" b="x"' into pairs, in order.
     static SkinAttributes parseAttributeText(const QString& text);
+    // Splits a skin text into its root element without children and one text per child element,
+    // so that a template's rarely used parts can be built when first needed. Empty root text when
+    // the text does not parse.
+    struct SplitText {
+        QString root;
+        QStringList children;
+    };
+    static SplitText splitRootFromChildren(const QString& xml);
 
 private:
     SkinControl* parseDocument(QXmlStreamReader& reader, SkinWindowInfo* window);

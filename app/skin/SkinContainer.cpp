@@ -3,6 +3,7 @@
 
 #include "app/skin/SkinWindow.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -50,15 +51,28 @@ void SkinContainer::addAt(SkinControl* control, int index) {
 }
 
 void SkinContainer::addItems(const QList<SkinControl*>& controls) {
+    // Showing each new child of a shown container costs a pass of its own through the window
+    // system; hidden meanwhile, the container shows them all in one. Not while it holds the
+    // keyboard focus, which hiding would move elsewhere.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool shownMeanwhile =
+        isVisible() && controls.size() > 1 && !(focus && isAncestorOf(focus));
+    if (shownMeanwhile)
+        hide();
     for (SkinControl* control : controls) {
         if (!control)
             continue;
-        control->widget()->setParent(this);
+        // Rows taken out earlier are still children here; setting the same parent again would
+        // cost as much as a new one.
+        if (control->widget()->parentWidget() != this)
+            control->widget()->setParent(this);
         items_.append(control);
         control->widget()->setVisible(control->isControlVisible());
         if (manager())
             control->attach(manager());
     }
+    if (shownMeanwhile)
+        show();
     relayout();
     if (auto* host = dynamic_cast<SkinWindow*>(window()))
         host->scheduleFocusOrder();
@@ -78,6 +92,16 @@ void SkinContainer::removeAll() {
     for (SkinControl* item : items)
         delete item->widget();
     relayout();
+}
+
+QList<SkinControl*> SkinContainer::takeItems(int from) {
+    from = std::clamp<int>(from, 0, int(items_.size()));
+    QList<SkinControl*> taken = items_.mid(from);
+    items_.resize(from);
+    for (SkinControl* item : std::as_const(taken))
+        item->widget()->hide();
+    relayout();
+    return taken;
 }
 
 int SkinContainer::indexOf(const SkinControl* control) const {

@@ -27,6 +27,9 @@ public:
     // Removes and deletes the control.
     bool remove(SkinControl* control);
     void removeAll();
+    // Takes the items from `from` on out of the layout without deleting them: they stay hidden
+    // children of this container until added again (a pool of rows to refill).
+    QList<SkinControl*> takeItems(int from);
     int count() const { return items_.size(); }
     SkinControl* itemAt(int index) const { return items_.value(index); }
     int indexOf(const SkinControl* control) const;

@@ -242,7 +242,10 @@ void SkinControl::reloadText() {
 
 void SkinControl::setControlVisible(bool visible) {
     visible_ = visible;
-    self_->setVisible(visible);
+    // A control that no container holds yet is shown when one takes it in: showing it now would
+    // open it as a window of its own (a native window on X, made and then destroyed again).
+    if (self_->parentWidget() || !visible)
+        self_->setVisible(visible);
     relayoutParent();
 }
 

@@ -97,6 +97,17 @@ void SkinList::removeAll() {
     relayoutRows();
 }
 
+QList<SkinControl*> SkinList::takeRows(int from) {
+    if (current_ >= from)
+        current_ = -1;
+    QList<SkinControl*> taken = body_->takeItems(from);
+    for (SkinControl* row : std::as_const(taken))
+        if (auto* element = dynamic_cast<SkinListElement*>(row))
+            element->setSelected(false);
+    relayoutRows();
+    return taken;
+}
+
 int SkinList::count() const {
     return body_->count();
 }

@@ -27,6 +27,9 @@ public:
     void addRows(const QList<SkinControl*>& rows);
     bool remove(SkinControl* row);
     void removeAll();
+    // Takes the rows from `from` on out of the list without deleting them (see
+    // SkinContainer::takeItems); the selection is cleared when it was among them.
+    QList<SkinControl*> takeRows(int from);
     int count() const;
     SkinControl* itemAt(int index) const;
     int indexOf(const SkinControl* row) const;

@@ -9,6 +9,22 @@ void SkinTree::addNode(SkinTreeNode* node) {
     add(node);
 }
 
+void SkinTree::addNodes(const QList<std::pair<SkinTreeNode*, SkinTreeNode*>>& nodesWithParents) {
+    QList<SkinControl*> rows;
+    rows.reserve(nodesWithParents.size());
+    for (const auto& [node, parent] : nodesWithParents) {
+        if (!node)
+            continue;
+        if (parent) {
+            node->parent_ = parent;
+            parent->children_.append(node);
+            node->setControlVisible(parent->isControlVisible() && parent->isExpanded());
+        }
+        rows.append(node);
+    }
+    addRows(rows);
+}
+
 bool SkinTree::removeNode(SkinTreeNode* node) {
     if (indexOf(node) < 0)
         return false;

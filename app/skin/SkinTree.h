@@ -16,6 +16,10 @@ public:
 
     // Adds a top-level node at the end.
     void addNode(SkinTreeNode* node);
+    // Appends many nodes in row order and lays the tree out once. Each node's parent is null (a
+    // top-level node) or a node already in the tree or earlier in the list; a child goes below
+    // its parent's last descendant, so rows must come in tree order (a parent, then its subtree).
+    void addNodes(const QList<std::pair<SkinTreeNode*, SkinTreeNode*>>& nodesWithParents);
     // Removes a node with everything below it.
     bool removeNode(SkinTreeNode* node);
     QList<SkinTreeNode*> topNodes() const;

@@ -2,8 +2,10 @@
 // The skin engine: building from XML, attributes, notifications and position sheets.
 #include "UiFixture.h"
 #include "app/ApplyPositionSheet.h"
+#include "app/skin/SkinBuilder.h"
 #include "app/skin/SkinCheckBox.h"
 #include "app/skin/SkinCombo.h"
+#include "app/skin/SkinManager.h"
 #include "app/skin/SkinTextProvider.h"
 #include "app/skin/SkinTree.h"
 #include "app/skin/SkinTreeNode.h"
@@ -93,6 +95,65 @@ TEST(SkinEngineTest, TreeNodesNestAndFold) {
     EXPECT_FALSE(child->isControlVisible());
     EXPECT_TRUE(tree->removeNode(group));
     EXPECT_EQ(tree->count(), 0);
+}
+
+TEST(SkinEngineTest, NodesAddedAtOnceAreShownInTheTreeNeverAsWindowsOfTheirOwn) {
+    SkinFixture f;
+    auto* tree = f.window.find<SkinTree>(QStringLiteral("tre_t"));
+    auto* first = f.window.find<SkinTreeNode>(QStringLiteral("node_1"));
+    ASSERT_TRUE(tree && first);
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    auto* group = new SkinTreeNode;
+    auto* child = new SkinTreeNode;
+    auto* folded = new SkinTreeNode;
+    auto* hidden = new SkinTreeNode;
+    folded->setExpanded(false);
+    tree->addNodes({{group, nullptr}, {child, group}, {folded, nullptr}, {hidden, folded}});
+    EXPECT_EQ(tree->count(), 6);
+    EXPECT_EQ(child->parentNode(), group);
+    EXPECT_EQ(hidden->parentNode(), folded);
+    for (SkinTreeNode* node : {group, child, folded, hidden}) {
+        EXPECT_EQ(node->widget()->parentWidget(), tree->itemAt(0)->widget()->parentWidget());
+        EXPECT_FALSE(node->widget()->isWindow());
+    }
+    EXPECT_TRUE(child->widget()->isVisible());
+    EXPECT_FALSE(hidden->widget()->isVisible());
+    EXPECT_TRUE(first->hasFocus()) << "adding rows moved the focus";
+    // A node made visible before it is in a tree opens no window of its own.
+    auto* loose = new SkinTreeNode;
+    loose->setControlVisible(true);
+    EXPECT_FALSE(loose->widget()->isVisible());
+    tree->addNode(loose);
+    EXPECT_TRUE(loose->widget()->isVisible());
+}
+
+TEST(SkinEngineTest, ATemplateSplitsIntoItsRootAndEachChild) {
+    const auto split = SkinBuilder::splitRootFromChildren(QStringLiteral(R"(<?xml version="1.0"?>
+<!-- a node -->
+<TreeNode height="28" text="A &amp; B">
+  <Edit name="EditGrpNode" float="true" pos="22,2,258,26" visible="false"/>
+  <HorizontalLayout name="h"><Label name="l" text="x"/></HorizontalLayout>
+</TreeNode>)"));
+    UiFixture ui;
+    SkinManager manager;
+    SkinBuilder builder(manager);
+    auto* node = dynamic_cast<SkinTreeNode*>(builder.buildText(split.root));
+    ASSERT_NE(node, nullptr) << builder.error().toStdString();
+    EXPECT_EQ(node->itemText(), QStringLiteral("A & B"));
+    EXPECT_EQ(node->findSubControl(QStringLiteral("EditGrpNode")), nullptr);
+    ASSERT_EQ(split.children.size(), 2);
+    for (const QString& child : split.children)
+        node->add(builder.buildText(child));
+    auto* edit = node->findSubControl(QStringLiteral("EditGrpNode"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isControlVisible());
+    EXPECT_NE(node->findSubControl(QStringLiteral("l")), nullptr);
+    delete node;
+    EXPECT_TRUE(SkinBuilder::splitRootFromChildren(QStringLiteral("<TreeNode><Edit></TreeNode>"))
+                    .root.isEmpty());
 }
 
 TEST(SkinEngineTest, ImageTextsAsTheSkinsWriteThem) {

@@ -5,16 +5,19 @@
 #include "app/FileDialogService.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinCheckBox.h"
+#include "app/skin/SkinContainer.h"
 #include "app/skin/SkinEdit.h"
 #include "app/skin/SkinList.h"
 #include "app/skin/SkinTree.h"
 #include "app/skin/SkinTreeNode.h"
 #include "macro/CPopMacroSetWnd.h"
+#include "macro/KeyNameProvider.h"
 #include "tests/app/UiFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace varnix::test {
@@ -201,6 +204,136 @@ TEST_F(MacroPageTest, TheInsertMenuAndThePopupAddAnItemAfterTheRow) {
     const MacroData data = reloaded().groups[0].macros[0].data;
     EXPECT_EQ(data.macVal[2], 246);
     EXPECT_EQ(data.extVal[2], (MacroExtValue{12, 7}));
+}
+
+TEST_F(MacroPageTest, TheRealItemPopupEditsARowWithACapturedKeyAndACutDelay) {
+    selectMacro(0, 0);
+    auto* row = dynamic_cast<SkinContainer*>(items()->itemAt(1));
+    ASSERT_NE(row, nullptr);
+    SkinControl* modify = row->findSubControl(QStringLiteral("modify"));
+    ASSERT_NE(modify, nullptr);
+    bool answered = false;
+    // The popup is modal: it is answered from inside its own event loop.
+    QTimer::singleShot(0, [&] {
+        CPopMacroSetWnd* popup = CPopMacroSetWnd::shown();
+        ASSERT_NE(popup, nullptr) << "no item popup";
+        auto control = [popup](const char* name) {
+            SkinControl* found = popup->findControl(QString::fromLatin1(name));
+            EXPECT_NE(found, nullptr) << name;
+            return found;
+        };
+        QTest::mouseClick(control("chk_Modify_KeyboardValue")->widget(), Qt::LeftButton);
+        ASSERT_TRUE(popup->capturing());
+        QWidget* grabber = QWidget::keyboardGrabber();
+        ASSERT_NE(grabber, nullptr);
+        // Tab is a key to capture here, then B replaces it.
+        for (int evdev : {15, 48}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, quint32(evdev + 8),
+                            0, 0);
+            QApplication::sendEvent(grabber, &press);
+        }
+        auto* delay = dynamic_cast<SkinEdit*>(control("edit_Motify_Delay"));
+        ASSERT_NE(delay, nullptr);
+        delay->setText(QString());
+        QTest::keyClicks(delay->widget(), QStringLiteral("25000"));
+        EXPECT_EQ(delay->text(), QStringLiteral("10000"));
+        QTest::mouseClick(control("btn_Motify_Status")->widget(), Qt::LeftButton);
+        QTest::mouseClick(control("btn_Motify_Apply")->widget(), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(modify->widget(), Qt::LeftButton);
+    pumpEvents(10);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the popup kept the keyboard";
+    const MacroData data = reloaded().groups[0].macros[0].data;
+    EXPECT_EQ(data.macVal[1], 0x05) << "B";
+    EXPECT_EQ(data.macDly[1], 10000);
+    EXPECT_EQ(data.macSta[1], 2) << "the status switch turned the press into a release";
+    auto* key =
+        dynamic_cast<SkinContainer*>(items()->itemAt(1))->findSubControl(QStringLiteral("key"));
+    EXPECT_EQ(key->text().toStdString(), keyNameForUsage(0x05));
+    EXPECT_EQ(items()->currentSel(), 1);
+}
+
+TEST_F(MacroPageTest, SwitchingBetweenLongAndShortMacrosShowsEachOnesRows) {
+    selectMacro(0, 0);
+    while (store().current.data.num < 60)
+        ASSERT_TRUE(page().model().insertItem(-1, {0x1D, "Z", 1, 10}));
+    selectMacro(0, 1);
+    selectMacro(0, 0);
+    ASSERT_EQ(items()->count(), 60);
+    items()->selectItem(59, false);
+    selectMacro(0, 1);
+    const std::size_t shortCount = page().model().listRows().size();
+    ASSERT_EQ(items()->count(), int(shortCount));
+    EXPECT_EQ(items()->currentSel(), -1) << "the selection of the long macro stayed";
+    const std::vector<MacroListRow> rows = page().model().listRows();
+    for (int i = 0; i < items()->count(); ++i) {
+        auto* row = dynamic_cast<SkinContainer*>(items()->itemAt(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->widget()->isVisibleTo(items())) << i;
+        EXPECT_EQ(row->findSubControl(QStringLiteral("key"))->text().toStdString(),
+                  rows[std::size_t(i)].key)
+            << i;
+        EXPECT_EQ(row->findSubControl(QStringLiteral("delay"))->text().toStdString(),
+                  rows[std::size_t(i)].delay)
+            << i;
+    }
+    selectMacro(0, 0);
+    ASSERT_EQ(items()->count(), 60);
+    EXPECT_EQ(dynamic_cast<SkinContainer*>(items()->itemAt(59))
+                  ->findSubControl(QStringLiteral("key"))
+                  ->text()
+                  .toStdString(),
+              page().model().listRows()[59].key);
+}
+
+TEST_F(MacroPageTest, AFullMacroIsShownWholeAndASwitchWhileItFillsLeavesNoneOfItsRows) {
+    selectMacro(0, 0);
+    while (store().current.data.num < MacroSlotCount)
+        ASSERT_TRUE(page().model().insertItem(-1, {0x1D, "Z", 1, 10}));
+    const std::vector<MacroListRow> full = page().model().listRows();
+    selectMacro(0, 1);
+    const std::vector<MacroListRow> other = page().model().listRows();
+    auto nodeOf = [this](int m) {
+        return tree()->itemAt(page().model().treeIndexOf(0, m))->widget();
+    };
+    auto expectRows = [this](const std::vector<MacroListRow>& rows) {
+        ASSERT_EQ(items()->count(), int(rows.size()));
+        for (int i = 0; i < items()->count(); ++i) {
+            auto* row = dynamic_cast<SkinContainer*>(items()->itemAt(i));
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(row->widget()->isVisibleTo(items())) << i;
+            ASSERT_EQ(row->findSubControl(QStringLiteral("key"))->text().toStdString(),
+                      rows[std::size_t(i)].key)
+                << i;
+        }
+    };
+    // The full macro, and straight away (before its rows are all there) the short one again.
+    QTest::mouseClick(nodeOf(0), Qt::LeftButton, {}, QPoint(60, 10));
+    QTest::mouseClick(nodeOf(1), Qt::LeftButton, {}, QPoint(60, 10));
+    pumpEvents(30);
+    expectRows(other);
+    selectMacro(0, 0);
+    QTRY_COMPARE(items()->count(), int(full.size()));
+    expectRows(full);
+    // The last row, made after the first paint, is a row like the others.
+    items()->selectItem(items()->count() - 1, false);
+    click(QStringLiteral("btn_Macro_Delete"));
+    pumpEvents(30);
+    EXPECT_EQ(items()->count(), int(full.size()) - 1);
+    EXPECT_EQ(reloaded().groups[0].macros[0].data.num, MacroSlotCount - 1);
+
+    // Recording into it straight away: the list holds only what is recorded.
+    Popups popups;
+    selectMacro(0, 1);
+    QTest::mouseClick(nodeOf(0), Qt::LeftButton, {}, QPoint(60, 10));
+    click(QStringLiteral("btn_Macro_Record"));
+    ASSERT_TRUE(page().isRecording());
+    pumpEvents(30);
+    EXPECT_EQ(items()->count(), 0);
+    click(QStringLiteral("btn_Macro_Record"));
+    EXPECT_FALSE(page().isRecording());
 }
 
 TEST_F(MacroPageTest, ImportingTwiceGivesTwoGroupsAndExportRoundTrips) {

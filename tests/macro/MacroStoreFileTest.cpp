@@ -78,7 +78,7 @@ TEST_F(MacroStoreFileTest, MissingFileLoadsNothingAndTheFirstChangeWritesOne) {
 TEST_F(MacroStoreFileTest, BadFilesKeepTheStoreAndAreKeptAside) {
     installFixture();
     const std::string good = macroFileText();
-    const json goodDocument = store.document;
+    const json goodDocument = store.Document();
     const auto badMacro = [&](const std::function<void(json&)>& edit) {
         json document = json::parse(good);
         edit(document["MacroGrpInfo"][0]["MacroInfo"][0]);
@@ -105,7 +105,7 @@ TEST_F(MacroStoreFileTest, BadFilesKeepTheStoreAndAreKeptAside) {
         EXPECT_FALSE(loaded.hasMessage()) << "load failures show no popup";
         EXPECT_EQ(store.groups.size(), 1u);
         EXPECT_EQ(store.groups[0].name, "Spiel \U0001F600");
-        EXPECT_EQ(store.document, goodDocument);
+        EXPECT_EQ(store.Document(), goodDocument);
         EXPECT_EQ(test::readTextFile(fs::path(macroFile().string() + ".unreadable")), bytes);
     }
 }
@@ -138,8 +138,8 @@ TEST_F(MacroStoreFileTest, RebuildWritesBindingsAndKeepsOtherKeys) {
     store.groups[0].macros[0].bindings["Pad"] = {{"P1", "Key 1"}};
     store.groups[0].macros[0].bindKeyCount = 3;
     store.RebuildDocument();
-    EXPECT_EQ(store.document["AppVersion"], "1.0.7");
-    const json& macro = store.document["MacroGrpInfo"][0]["MacroInfo"][0];
+    EXPECT_EQ(store.Document().at("AppVersion"), "1.0.7");
+    const json& macro = store.Document().at("MacroGrpInfo").at(0).at("MacroInfo").at(0);
     EXPECT_EQ(macro["BindKeys"], 3);
     ASSERT_EQ(macro["BindKeysInfo"].size(), 2u);
     EXPECT_EQ(macro["BindKeysInfo"][0]["BindDeviceName"], macrofile::nameToJson("Pad"));

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "macro/MacroFileCache.h"
+
+#include "common/AtomicFile.h"
+#include "common/JsonRead.h"
+#include "macro/MacroFileFormat.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace varnix {
+
+MacroFileCache& MacroFileCache::instance() {
+    static MacroFileCache cache;
+    return cache;
+}
+
+std::optional<MacroFileIdentity> MacroFileCache::identityOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    MacroFileIdentity identity;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = static_cast<unsigned long long>(info.st_size);
+    identity.modifiedSeconds = info.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    identity.changedSeconds = info.st_ctim.tv_sec;
+    identity.changedNanoseconds = info.st_ctim.tv_nsec;
+    return identity;
+}
+
+namespace {
+
+std::shared_ptr<MacroFileParse> parseBytes(std::string bytes) {
+    auto result = std::make_shared<MacroFileParse>();
+    try {
+        json parsed = parseJson(bytes);
+        if (!parsed.is_object())
+            throw std::runtime_error("the macro file does not hold a JSON object");
+        if (const auto list = parsed.find(macrofile::KeyGroups); list != parsed.end())
+            for (const json& element : macrofile::arrayOf(*list, macrofile::KeyGroups))
+                result->groups.push_back(macrofile::groupFromJson(element));
+        result->document = std::make_shared<const json>(std::move(parsed));
+        result->kind = MacroFileParse::Kind::Parsed;
+    } catch (const std::exception& error) {
+        result->kind = MacroFileParse::Kind::Unreadable;
+        result->groups.clear();
+        result->error = error.what();
+        result->bytes = std::move(bytes);
+    }
+    return result;
+}
+
+} // namespace
+
+std::shared_ptr<const MacroFileParse> MacroFileCache::read(const fs::path& file) {
+    // A second reader waits here for the first and then usually finds its parse cached.
+    std::lock_guard reading(readMutex_);
+    const auto readStart = std::chrono::system_clock::now();
+    const std::optional<MacroFileIdentity> before = identityOf(file);
+    if (!before)
+        return std::make_shared<const MacroFileParse>();
+    {
+        std::lock_guard lock(mutex_);
+        if (parse_ && path_ == file && identity_ == *before)
+            return parse_;
+    }
+    std::optional<std::string> bytes = readWholeFile(file);
+    if (!bytes)
+        return std::make_shared<const MacroFileParse>();
+    std::shared_ptr<const MacroFileParse> result = parseBytes(std::move(*bytes));
+    // Kept only when the bytes are surely those of the identity seen before the read, and the
+    // file was last changed clearly before the read (see the constructor).
+    auto timeOf = [](long long seconds, long long nanoseconds) {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds)));
+    };
+    const auto changed = std::max(timeOf(before->modifiedSeconds, before->modifiedNanoseconds),
+                                  timeOf(before->changedSeconds, before->changedNanoseconds));
+    const bool settled = changed + settleTime_ < readStart;
+    if (result->kind == MacroFileParse::Kind::Parsed && settled && identityOf(file) == before) {
+        std::lock_guard lock(mutex_);
+        path_ = file;
+        identity_ = *before;
+        parse_ = result;
+    }
+    return result;
+}
+
+void MacroFileCache::written(const fs::path& file) {
+    std::function<void(const fs::path&)> request;
+    {
+        std::lock_guard lock(mutex_);
+        if (path_ == file)
+            parse_.reset();
+        request = request_;
+    }
+    if (request)
+        request(file);
+}
+
+void MacroFileCache::setReadAheadRequest(std::function<void(const fs::path&)> request) {
+    std::lock_guard lock(mutex_);
+    request_ = std::move(request);
+}
+
+void MacroFileCache::clear() {
+    std::lock_guard lock(mutex_);
+    parse_.reset();
+}
+
+bool MacroFileCache::holds(const fs::path& file) const {
+    const std::optional<MacroFileIdentity> now = identityOf(file);
+    std::lock_guard lock(mutex_);
+    return now && parse_ && path_ == file && identity_ == *now;
+}
+
+} // namespace varnix
