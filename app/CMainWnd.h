@@ -13,7 +13,9 @@
 #include "device/FindDev.h"
 #include "device/HotplugMonitor.h"
 
+#include <QFont>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -182,6 +184,9 @@ private:
     std::unique_ptr<MacroFileReadAhead> macroReadAhead_;
     std::unique_ptr<Settings> settings_;
     LanguageFile language_;
+    // The window's fonts as the skin made them: each language's face and sizes start from these,
+    // so that no size of an earlier language stays behind.
+    std::map<int, QFont> skinFonts_;
     ExtraFontRegistry fonts_;
     CPopTipWnd* tip_ = nullptr;
     CPopPush* dpiPopup_ = nullptr; // a top-level window of its own, deleted with the main window

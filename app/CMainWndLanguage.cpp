@@ -85,11 +85,15 @@ void CMainWnd::applyControlsWidths() {
 }
 
 void CMainWnd::applyFonts() {
+    if (skinFonts_.empty())
+        for (int id = 0; id < FontCount; ++id)
+            if (manager().hasFont(id))
+                skinFonts_.emplace(id, manager().font(id));
     const QString face = qt(language_.fontName);
-    for (int id = 0; id < FontCount; ++id) {
-        if (!manager().hasFont(id))
-            continue;
-        QFont font = manager().font(id);
+    for (const auto& [id, skinFont] : skinFonts_) {
+        QFont font = skinFont;
+        // Without a face of its own a language keeps the one shown before.
+        font.setFamily(manager().font(id).family());
         if (!face.isEmpty())
             font.setFamily(face);
         if (auto size = language_.fontSizes.find(id);

@@ -127,27 +127,28 @@ def container(name, w, h, bkimage=""):
             "normalimage": "", "overimage": "", "downimage": ""}
 
 
-# The advanced card: six DPI levels in columns, the DPI value, polling rate and fire speed.
+# The advanced card: six DPI levels in columns (each enable box as wide as its column, so that
+# longer words for "Level" fit), the DPI value, polling rate and fire speed.
 def adv_controls():
     c = [{"type": "label", "ctrlname": "lab_MouseAdv_DpiText", "pos": rect(20, 12, 560, 26)}]
     for n in range(6):
         x = 20 + n * 95
-        c.append({"type": "option", "ctrlname": f"chk_MouseAdv_PDIEn{n}", "pos": rect(x, 42, 85, 26)})
+        c.append({"type": "option", "ctrlname": f"chk_MouseAdv_PDIEn{n}", "pos": rect(x, 42, 93, 26)})
         c.append({"type": "option", "ctrlname": f"chk_MouseAdv_SelDPI{n}", "pos": rect(x, 72, 85, 32)})
         c.append({"type": "button", "ctrlname": f"btn_MouseAdv_Color{n}", "pos": rect(x, 110, 85, 20)})
     c += [
-        {"type": "label", "ctrlname": "lab_MouseAdv_DpiValText", "pos": rect(20, 148, 120, 28)},
-        {"type": "slider", "ctrlname": "btn_MouseAdv_DpiSlider", "thumbimage": "", "pos": rect(150, 148, 340, 28)},
+        {"type": "label", "ctrlname": "lab_MouseAdv_DpiValText", "pos": rect(20, 148, 140, 28)},
+        {"type": "slider", "ctrlname": "btn_MouseAdv_DpiSlider", "thumbimage": "", "pos": rect(170, 148, 320, 28)},
         {"type": "label", "ctrlname": "lab_MouseAdv_DpiSliderValue", "pos": rect(500, 148, 75, 28)},
-        {"type": "label", "ctrlname": "lab_MouseAdv_RateText", "pos": rect(20, 192, 120, 30)},
+        {"type": "label", "ctrlname": "lab_MouseAdv_RateText", "pos": rect(20, 192, 140, 30)},
     ]
     for i in range(4):
-        c.append({"type": "option", "ctrlname": f"opt_MouseAdv_Rate{i}", "pos": rect(150 + i * 106, 192, 98, 30)})
+        c.append({"type": "option", "ctrlname": f"opt_MouseAdv_Rate{i}", "pos": rect(170 + i * 104, 192, 96, 30)})
     c += [
-        {"type": "label", "ctrlname": "lab_MouseAdv_FireText", "pos": rect(20, 238, 120, 28)},
-        {"type": "slider", "ctrlname": "btn_MouseAdv_FireCtrl", "thumbimage": "", "pos": rect(150, 238, 340, 28)},
+        {"type": "label", "ctrlname": "lab_MouseAdv_FireText", "pos": rect(20, 238, 140, 28)},
+        {"type": "slider", "ctrlname": "btn_MouseAdv_FireCtrl", "thumbimage": "", "pos": rect(170, 238, 320, 28)},
         {"type": "label", "ctrlname": "lab_MouseAdv_FireValue", "pos": rect(500, 238, 75, 28)},
-        {"type": "button", "ctrlname": "btn_MouseAdv_Sysproperties", "pos": rect(20, 284, 260, 32)},
+        {"type": "button", "ctrlname": "btn_MouseAdv_Sysproperties", "pos": rect(20, 284, 300, 32)},
     ]
     return c
 
@@ -181,8 +182,8 @@ def light_controls():
 def main_controls():
     return [
         {"type": "label", "ctrlname": "Mouse_Key", "pos": rect(0, 0, 330, 373)},
-        {"type": "option", "ctrlname": "opt_Mouse_TabAdv", "pos": rect(342, 0, 180, 32)},
-        {"type": "option", "ctrlname": "opt_Mouse_TabLight", "pos": rect(528, 0, 180, 32)},
+        {"type": "option", "ctrlname": "opt_Mouse_TabAdv", "pos": rect(342, 0, 196, 32)},
+        {"type": "option", "ctrlname": "opt_Mouse_TabLight", "pos": rect(544, 0, 196, 32)},
         {"type": "label", "ctrlname": "Mouse_Adv", "pos": rect(342, 42, 600, 331)},
         {"type": "label", "ctrlname": "Mouse_Light", "pos": rect(342, 42, 600, 331)},
         {"type": "button", "ctrlname": "btn_Mouse_SelProfile", "pos": rect(0, 389, 220, 34)},

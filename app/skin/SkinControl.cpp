@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 
 namespace varnix {
 namespace {
@@ -302,6 +304,19 @@ QSize SkinControl::estimateSize() const {
     const int width = metrics.horizontalAdvance(text_) + textPadding_.left() + textPadding_.right();
     const int height = metrics.height() + textPadding_.top() + textPadding_.bottom();
     return {width, fixedHeight_ > 0 ? fixedHeight_ : height};
+}
+
+int SkinControl::textOverflow() const {
+    if (text_.isEmpty())
+        return 0;
+    const QRect area = self_->rect().marginsRemoved(textPadding_);
+    const QFontMetrics metrics(controlFont());
+    if (wordBreak_)
+        return std::max(
+            0, metrics.boundingRect(QRect(0, 0, area.width(), INT_MAX / 2), textFlags(), text_)
+                       .height() -
+                   area.height());
+    return std::max(0, metrics.horizontalAdvance(text_) - area.width());
 }
 
 QFont SkinControl::controlFont() const {

@@ -86,6 +86,10 @@ public:
     SkinImage image(const QString& attribute) const { return images_.value(attribute); }
     QFont controlFont() const;
     int fontIndex() const { return font_; }
+    // How many pixels the text lacks where paintText draws it (the control less its text
+    // padding): in width on one line, or in height for a control that breaks lines; 0 when it
+    // fits.
+    int textOverflow() const;
     // Called after the window's fonts were rebuilt.
     virtual void fontsChanged();
 

@@ -13,8 +13,9 @@ VARNIX_PACKAGES=(
     nlohmann-json3-dev libhidapi-dev libudev-dev libminizip-dev zlib1g-dev
     libcurl4-openssl-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev uuid-dev
     qt6-base-dev libqt6svg6-dev xkb-data fonts-dejavu-core
-    # The window draws the shipped Chinese texts with this face.
-    fonts-wqy-microhei
+    # The faces the language files name: Latin and Cyrillic, Chinese, Japanese, Korean, Thai and
+    # Arabic (packagers: the program's recommended fonts).
+    fonts-wqy-microhei fonts-ipafont-gothic fonts-nanum fonts-noto-ui-core
 )
 
 varnix_install_packages() {

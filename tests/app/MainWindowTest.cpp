@@ -362,6 +362,18 @@ TEST(MainWindowTest, ChoosingTheActiveLanguageWritesNothingAnotherSwitchesTexts)
     EXPECT_EQ(window.mousePage().languageChanges(), 2);
 }
 
+TEST(MainWindowTest, EachLanguageSetsItsFaceAndSizesFromTheSkinsFonts) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    const QFont skinFont = window.manager().font(0);
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_th")));
+    EXPECT_EQ(window.manager().font(0).family(), QStringLiteral("Noto Sans Thai UI"));
+    EXPECT_GT(window.manager().font(0).pixelSize(), skinFont.pixelSize());
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_de")));
+    EXPECT_EQ(window.manager().font(0).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(window.manager().font(0).pixelSize(), skinFont.pixelSize()) << "Thai's size stayed";
+}
+
 TEST(MainWindowTest, DpiPopupItemFlipsAndStoresTheFlag) {
     UiFixture ui;
     CMainWnd& window = ui.open();
