@@ -54,8 +54,7 @@ TEST_P(LanguageFilesTest, HasEveryKeyOfEnglishTranslatedAndWithinTheLineBuffer) 
     std::vector<std::string> untranslated;
     for (const std::string& section : english.sections()) {
         // Sizes and width fixes are each language's own.
-        if (section != languagefile::FontSizeSection &&
-            section != languagefile::ControlsSection) {
+        if (section != languagefile::FontSizeSection && section != languagefile::ControlsSection) {
             EXPECT_EQ(language.keys(section), english.keys(section)) << "[" << section << "]";
         }
         for (const std::string& key : english.keys(section)) {
