@@ -39,9 +39,9 @@ bool MacroFileReadAhead::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Paint) {
         window_->removeEventFilter(this);
         window_ = nullptr;
-        // Starting the worker costs nothing worth deferring; a queued call could sit behind
-        // whatever the paint's handlers run in nested event loops.
-        readNow();
+        // A moment after the first paint: the window is up before the parse takes a core and
+        // its memory, and it is done long before a person's first click on a page.
+        schedule();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -20,7 +20,7 @@ public:
     // Waits for a read in progress.
     ~MacroFileReadAhead() override;
 
-    // Reads once `window` has painted for the first time.
+    // Reads QuietMs after `window` has painted for the first time.
     void startAfterFirstPaint(QWidget* window);
     // Reads after QuietMs without another request.
     void schedule();

@@ -12,6 +12,7 @@
 #include "app/skin/SkinTreeNode.h"
 #include "macro/CPopMacroSetWnd.h"
 #include "macro/KeyNameProvider.h"
+#include "macro/MacroFileCache.h"
 #include "tests/app/UiFixture.h"
 
 #include <QApplication>
@@ -334,6 +335,16 @@ TEST_F(MacroPageTest, AFullMacroIsShownWholeAndASwitchWhileItFillsLeavesNoneOfIt
     EXPECT_EQ(items()->count(), 0);
     click(QStringLiteral("btn_Macro_Record"));
     EXPECT_FALSE(page().isRecording());
+}
+
+TEST_F(MacroPageTest, TheWindowReadsTheMacroFileAheadAndAgainAfterASave) {
+    MacroFileCache& cache = MacroFileCache::instance();
+    const fs::path file = store().filePath;
+    QTRY_VERIFY_WITH_TIMEOUT(cache.holds(file), 5000);
+    ASSERT_EQ(page().model().renameMacro(0, 0, "Kopie"), "Kopie");
+    EXPECT_FALSE(cache.holds(file)) << "the parse of the old file was kept";
+    QTRY_VERIFY_WITH_TIMEOUT(cache.holds(file), 5000);
+    EXPECT_EQ(cache.read(file)->groups[0].macros[0].name, "Kopie");
 }
 
 TEST_F(MacroPageTest, ImportingTwiceGivesTwoGroupsAndExportRoundTrips) {
