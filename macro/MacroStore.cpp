@@ -88,15 +88,19 @@ Outcome MacroStore::LoadMacroFile() {
     return Outcome::done();
 }
 
-Outcome MacroStore::SaveMacroFile() {
+Outcome MacroStore::writeMacroFile(const std::string& bytes) {
     std::error_code ignored;
     fs::create_directories(filePath.parent_path(), ignored);
-    const Outcome written = writeFileAtomically(filePath, macrofile::serialise(Document()));
+    const Outcome written = writeFileAtomically(filePath, bytes);
     // Whatever was written, the cached parse may no longer be the file.
     fileCache->written(filePath);
     if (!written)
         return fail(written.status, written.detail);
     return Outcome::done();
+}
+
+Outcome MacroStore::SaveMacroFile() {
+    return writeMacroFile(macrofile::serialise(Document()));
 }
 
 Outcome MacroStore::CommitMacro(int g, int m) {
@@ -224,8 +228,8 @@ Outcome MacroStore::ResetMacros() {
             if (const Outcome kept = writeFileAtomically(backup, *old); !kept)
                 return fail(kept.status, kept.detail);
         }
-        if (const Outcome reset = writeFileAtomically(filePath, *factory); !reset)
-            return fail(reset.status, reset.detail);
+        if (Outcome reset = writeMacroFile(*factory); !reset)
+            return reset;
     } else {
         if (const Outcome kept = writeFileAtomically(backup, macrofile::serialise(Document()));
             !kept)

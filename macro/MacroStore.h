@@ -145,6 +145,9 @@ private:
     Outcome importDatFile(int insertPosition, const std::filesystem::path& path,
                           const std::string& bytes);
 
+    // Writes the macro file and tells the file cache.
+    Outcome writeMacroFile(const std::string& bytes);
+
     std::filesystem::path resourceRoot_;
     std::shared_ptr<const nlohmann::json> sharedDocument_;
     nlohmann::json document_ = nlohmann::json::object();
