@@ -21,6 +21,7 @@
 #include "macro/MacroPage.h"
 #include "macro/MacroStore.h"
 #include "mouse/CPopPush.h"
+#include "tools/window-drive/WindowDrive.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -80,36 +81,11 @@ long peakRssKib() {
     return -1;
 }
 
-// Calls `done` once, after the first paint pass of `target` has finished.
-class FirstPaint : public QObject {
-public:
-    FirstPaint(QWidget* target, std::function<void()> done) : done_(std::move(done)) {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && done_) {
-            watched->removeEventFilter(this);
-            // The children paint in the same pass; the queued call runs after all of them.
-            QTimer::singleShot(0, this, [done = std::move(done_)] { done(); });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> done_;
-};
+using drive::PaintWatch;
 
 // Runs the event loop until `target` has been painted; false after the timeout.
 bool waitForPaint(QWidget* target) {
-    QEventLoop loop;
-    bool painted = false;
-    FirstPaint watch(target, [&] {
-        painted = true;
-        loop.quit();
-    });
-    QTimer::singleShot(ChildTimeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return painted;
+    return drive::waitForPaint(target, ChildTimeoutMs);
 }
 
 // The page of tab_main that a card's device opens.
@@ -131,16 +107,7 @@ void waitForMacroReadAhead(CMainWnd& window) {
     if (!readAhead)
         return;
     const std::int64_t start = monotonicNs();
-    // A loop of its own: calls queued by the paint that runs this are not delivered by a plain
-    // processEvents() here.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (readAhead->idle())
-            loop.quit();
-    });
-    poll.start(2);
-    loop.exec();
+    drive::waitUntil([readAhead] { return readAhead->idle(); }, ChildTimeoutMs);
     std::fprintf(stderr, "%s macro file read ahead, ms after first paint: %.1f\n",
                  qPrintable(QGuiApplication::platformName()), msSince(start));
 }
@@ -321,9 +288,9 @@ int childVarnix(int argc, char** argv, std::int64_t execNs) {
     QApplication::setQuitOnLastWindowClosed(false);
     StartOptions options;
     options.instanceName = QStringLiteral("varnix-ui-bench-%1").arg(getpid());
-    FirstPaint* watch = nullptr;
+    PaintWatch* watch = nullptr;
     options.windowShown = [&](CMainWnd& window) {
-        watch = new FirstPaint(&window, [&window, execNs] {
+        watch = new PaintWatch(&window, [&window, execNs] {
             std::printf("startup %.3f\nrss %ld\n", msSince(execNs), peakRssKib());
             waitForMacroReadAhead(window);
             measureCardClicks(window);
@@ -348,7 +315,7 @@ int childBare(int argc, char** argv, std::int64_t execNs, bool withText) {
     window.resize(BareWidth, BareHeight);
     if (withText)
         (new QLabel(QStringLiteral("Varnix"), &window))->move(20, 20);
-    FirstPaint watch(&window, [execNs] {
+    PaintWatch watch(&window, [execNs] {
         std::printf("startup %.3f\nrss %ld\n", msSince(execNs), peakRssKib());
         std::fflush(stdout);
         QCoreApplication::exit(0);
@@ -529,18 +496,6 @@ void benchPlatform(const std::string& self, const std::string& platform, int run
                     *std::max_element(keyPopups.begin(), keyPopups.end()));
 }
 
-// A copy of the resource tree, as the program writes into its resource root.
-std::filesystem::path copyResources() {
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/varnix-ui-bench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
-        throw std::runtime_error(std::strerror(errno));
-    const fs::path root = fs::path(made) / "res";
-    fs::copy(fs::path(VARNIX_SOURCE_DIR) / "res", root, fs::copy_options::recursive);
-    return root;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -553,7 +508,9 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const std::filesystem::path root = copyResources();
+    // A copy of the resource tree, as the program writes into its resource root.
+    const drive::ResourceCopy copy("varnix-ui-bench");
+    const std::filesystem::path& root = copy.root();
     setenv("VARNIX_RES", root.c_str(), 1);
     writeBenchMacros(root);
     setenv("VARNIX_BACKEND", "sim", 1);
@@ -565,6 +522,5 @@ int main(int argc, char** argv) {
         benchPlatform(self, "xcb", runs);
     else
         std::printf("xcb: no DISPLAY; run under xvfb-run for the X figures\n");
-    std::filesystem::remove_all(root.parent_path());
     return 0;
 }

@@ -19,59 +19,10 @@
 
 namespace varnix::shots {
 
-PaintWatch::PaintWatch(QWidget* target, std::function<void()> done) : done_(std::move(done)) {
-    target->installEventFilter(this);
-}
-
-bool PaintWatch::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Paint && done_) {
-        watched->removeEventFilter(this);
-        // The children paint in the same pass; the queued call runs after all of them.
-        QTimer::singleShot(0, this, [done = std::move(done_)] { done(); });
-        done_ = nullptr;
-    }
-    return false;
-}
-
-bool waitForPaint(QWidget* target, int timeoutMs) {
-    if (!target || !target->isVisible())
-        return false;
-    QEventLoop loop;
-    bool painted = false;
-    PaintWatch watch(target, [&] {
-        painted = true;
-        loop.quit();
-    });
-    target->update();
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return painted;
-}
-
 void settle(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    if (condition())
-        return true;
-    // A loop of its own: calls queued by a paint running this are not delivered by a plain
-    // processEvents() here.
-    QEventLoop loop;
-    QTimer poll;
-    bool met = false;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition()) {
-            met = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec();
-    return met;
 }
 
 ShotSession::ShotSession(CMainWnd& window, const QDir& outDir, ShotLog& log)

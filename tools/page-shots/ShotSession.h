@@ -2,6 +2,8 @@
 // What the shots share: the main window, the output folder, the failure log, clicks and waits.
 #pragma once
 
+#include "tools/window-drive/WindowDrive.h"
+
 #include <QDir>
 #include <QObject>
 #include <QPixmap>
@@ -31,23 +33,19 @@ struct ShotLog {
     void fail(const QString& what) { failures.append(what); }
 };
 
-// Calls `done` once, after the first paint pass of `target` (and of its children) has finished.
-class PaintWatch : public QObject {
-public:
-    PaintWatch(QWidget* target, std::function<void()> done);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::function<void()> done_;
-};
+using drive::PaintWatch;
 
 // Repaints `target` and runs the event loop until that paint has finished; false when the
 // widget is not on screen or no paint came in time.
-bool waitForPaint(QWidget* target, int timeoutMs = WaitTimeoutMs);
+inline bool waitForPaint(QWidget* target, int timeoutMs = WaitTimeoutMs) {
+    return drive::waitForPaint(target, timeoutMs, true);
+}
 // Runs the event loop for `ms` milliseconds.
 void settle(int ms);
 // Runs the event loop until `condition` holds; false after the timeout.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = WaitTimeoutMs);
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = WaitTimeoutMs) {
+    return drive::waitUntil(condition, timeoutMs);
+}
 
 class ShotSession {
 public:

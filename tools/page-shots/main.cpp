@@ -12,12 +12,8 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unistd.h>
 
@@ -26,41 +22,13 @@ using namespace varnix::shots;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A window that shows nothing for this long is stuck.
 constexpr int FirstPaintTimeoutMs = 60000;
 
-// A copy of the resource tree in a temporary folder (the program writes into its resource
-// root), removed with this object. The settings start in English, without the DPI notice and
-// without the version check, which would go to the network.
-class ResourceCopy {
-public:
-    ResourceCopy() {
-        char pattern[] = "/tmp/varnix-page-shots-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            throw std::runtime_error(std::strerror(errno));
-        folder_ = made;
-        root_ = folder_ / "res";
-        fs::copy(fs::path(VARNIX_SOURCE_DIR) / "res", root_, fs::copy_options::recursive);
-        std::ofstream settings(root_ / "Set.ini", std::ios::trunc);
-        settings << "[Set]\nLanguage=1\nDpiPopEn=0\nUpdateCheck=0\n\n[PublicLed]\n";
-        if (!settings)
-            throw std::runtime_error("cannot write " + (root_ / "Set.ini").string());
-    }
-    ~ResourceCopy() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    ResourceCopy(const ResourceCopy&) = delete;
-    ResourceCopy& operator=(const ResourceCopy&) = delete;
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path folder_;
-    fs::path root_;
-};
+// The settings of the copy start in English, without the DPI notice and without the version
+// check, which would go to the network.
+constexpr const char* CopySettings =
+    "[Set]\nLanguage=1\nDpiPopEn=0\nUpdateCheck=0\n\n[PublicLed]\n";
 
 // Every picture asked, with the pointer off the window and the macro file read; then the program
 // ends as through its tray menu.
@@ -128,9 +96,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::unique_ptr<ResourceCopy> copy;
+    std::unique_ptr<drive::ResourceCopy> copy;
     try {
-        copy = std::make_unique<ResourceCopy>();
+        copy = std::make_unique<drive::ResourceCopy>("varnix-page-shots", CopySettings);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "page_shots: cannot copy the resources: %s\n", failure.what());
         return 1;
