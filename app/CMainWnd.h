@@ -187,6 +187,13 @@ private:
     // The window's fonts as the skin made them: each language's face and sizes start from these,
     // so that no size of an earlier language stays behind.
     std::map<int, QFont> skinFonts_;
+    // The widths of the controls a language's "Controls" lines changed, as they were before, by
+    // control name: the next language starts from these, so no width of an earlier one stays.
+    struct SkinWidth {
+        int fixedWidth = 0;
+        QRect pos;
+    };
+    std::map<QString, SkinWidth> skinWidths_;
     ExtraFontRegistry fonts_;
     CPopTipWnd* tip_ = nullptr;
     CPopPush* dpiPopup_ = nullptr; // a top-level window of its own, deleted with the main window

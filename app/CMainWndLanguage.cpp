@@ -64,10 +64,19 @@ void CMainWnd::ApplyLanguage(int index) {
 }
 
 void CMainWnd::applyControlsWidths() {
+    for (const auto& [name, width] : skinWidths_)
+        if (SkinControl* control = findControl(name)) {
+            control->setFixedControlWidth(width.fixedWidth);
+            if (control->isFloat())
+                control->setPos(width.pos);
+        }
     for (const ControlsAction& action : language_.controlsActions()) {
         SkinControl* control = findControl(qt(action.controlName));
         if (!control)
             continue;
+        if (action.action != ControlWidthAction::Unchanged)
+            skinWidths_.try_emplace(control->name(),
+                                    SkinWidth{control->fixedWidth(), control->posRect()});
         switch (action.action) {
         case ControlWidthAction::FixedWidth:
             control->setFixedControlWidth(action.width);

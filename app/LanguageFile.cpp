@@ -2,6 +2,7 @@
 #include "app/LanguageFile.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace varnix {
 namespace {
@@ -63,6 +64,7 @@ LanguageFile LanguageFile::fromIni(const IniFile& ini) {
         readTexts(section);
     for (std::string_view section : MessageSections)
         readTexts(section);
+    readTexts(KeyFunctionsSection);
 
     for (const SplitLine& line : splitSection(ini, ControlsSection)) {
         ControlsEntry entry;
@@ -98,6 +100,25 @@ ControlsAction LanguageFile::actionFor(const ControlsEntry& entry) {
         action.width = entry.number;
     }
     return action;
+}
+
+std::map<int, std::string> LanguageFile::codeTexts(std::string_view prefix, int base) const {
+    std::map<int, std::string> texts;
+    const auto section = texts_.find(lowered(languagefile::KeyFunctionsSection));
+    if (section == texts_.end())
+        return texts;
+    const std::string start = lowered(prefix);
+    for (const auto& [id, text] : section->second) {
+        if (id.size() <= start.size() || id.compare(0, start.size(), start) != 0)
+            continue;
+        const char* first = id.data() + start.size();
+        const char* last = id.data() + id.size();
+        int code = 0;
+        const auto [end, error] = std::from_chars(first, last, code, base);
+        if (error == std::errc() && end == last)
+            texts.emplace(code, text);
+    }
+    return texts;
 }
 
 std::vector<ControlsAction> LanguageFile::controlsActions() const {

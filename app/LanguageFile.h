@@ -35,6 +35,12 @@ inline constexpr std::array<std::string_view, 8> TextSections{
 // Message texts of each page.
 inline constexpr std::array<std::string_view, 5> MessageSections{"Mouse", "Keyboard", "Macro",
                                                                  "Pad", "PublicLed"};
+// Names of the functions of mouse buttons and keyboard keys, by code: "MouseFunc_<decimal>"
+// (the long name), "MouseKey_<decimal>" (the name on the button), "KeyFunc_<hex>".
+inline constexpr std::string_view KeyFunctionsSection = "KeyFunctions";
+inline constexpr std::string_view MouseFunctionPrefix = "MouseFunc_";
+inline constexpr std::string_view MouseKeyPrefix = "MouseKey_";
+inline constexpr std::string_view KeyFunctionPrefix = "KeyFunc_";
 // Section lines are read into a line buffer of this many characters (NUL included):
 // a longer line is cut to 199 characters.
 inline constexpr std::size_t SectionLineBuffer = 200;
@@ -79,6 +85,10 @@ public:
 
     // The text of an id in one text or message section, compared ignoring case.
     std::optional<std::string> text(std::string_view section, std::string_view id) const;
+
+    // The texts of the "KeyFunctions" ids that start with `prefix` (ignoring case) followed by
+    // a number in `base`, by that number; ids with anything else after the prefix are left out.
+    std::map<int, std::string> codeTexts(std::string_view prefix, int base) const;
 
     // What one "Controls" line asks for: option, button and edit get a fixed width when the
     // number is not 0; a label is fitted to its text for 0, else gets the fixed width; other

@@ -345,9 +345,11 @@ void KeyboardPage::layoutChanged() {
 
 void KeyboardPage::languageChanged() {
     ShellPage::languageChanged();
+    model_.setFunctionNames(main_.language().codeTexts(languagefile::KeyFunctionPrefix, 16));
     if (device_ < 0)
         return;
     model_.setLockText(main_.messageText(QString::fromLatin1(kbfiles::LockText)).toStdString());
+    fillFnFunctions();
     showModel();
 }
 

@@ -74,6 +74,11 @@ void KeyboardPageModel::setLockText(std::string text) {
     setOtherTexts();
 }
 
+void KeyboardPageModel::setFunctionNames(std::map<int, std::string> names) {
+    catalogue_.setLanguageNames(std::move(names));
+    rebuildKeyTexts();
+}
+
 Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::string modelName,
                                 const std::filesystem::path& resourceRoot) {
     folder_ = modelFolder;
@@ -181,7 +186,7 @@ std::string KeyboardPageModel::legend(const std::string& key) const {
     const auto found = config_.keyTemplate.find(key);
     if (found == config_.keyTemplate.end())
         return {};
-    return keyCapLegend(catalogue_.keyDisplayName(found->second.defaultCode, substitutions()));
+    return keyCapLegend(catalogue_.builtInKeyName(found->second.defaultCode, substitutions()));
 }
 
 KeyPopupRequest KeyboardPageModel::popupRequest(const std::string& key) const {

@@ -13,6 +13,7 @@
 #include "mouse/KeyFunctionCatalogue.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
 
     // The text of the lock switches (language text "btn_En").
     void setLockText(std::string text);
+    // The chosen language's names of the function rows by code (media, system, lighting, lock,
+    // no function); every binding's display text follows. Key caps keep the built-in names.
+    void setFunctionNames(std::map<int, std::string> names);
 
     // Names the keys again (under `layout`, or the active layout): the catalogue, every
     // binding's display text and the key legends follow it.

@@ -98,24 +98,60 @@ void KeyFunctionCatalogue::rebuildCatalogue(const KeyboardLayout& layout) {
     }
     for (const FunctionRow& row : kFixedFunctionRows)
         insertRow(keyFunctions_, row);
+    applyLanguageNames();
+}
+
+void KeyFunctionCatalogue::setLanguageNames(std::map<int, std::string> names) {
+    languageNames_ = std::move(names);
+    applyLanguageNames();
+}
+
+void KeyFunctionCatalogue::applyLanguageNames() {
+    for (const FunctionRow& row : kFixedFunctionRows) {
+        const auto entry = keyFunctions_.find(row.code);
+        // A row of a layout's key with the same code keeps its name.
+        if (entry == keyFunctions_.end() || entry->second.itemValue != row.itemValue)
+            continue;
+        const auto name = languageNames_.find(row.code);
+        entry->second.displayText = name != languageNames_.end() ? name->second : row.displayText;
+    }
 }
 
 void KeyFunctionCatalogue::rebuildCatalogue() {
     rebuildCatalogue(*activeKeyboardLayout());
 }
 
+namespace {
+
+int substituted(int code, const std::vector<KeyCodeSubstitution>& substitutions) {
+    if (code >= KeyFunctionCatalogue::kFirstSubstitutedCode) {
+        for (const KeyCodeSubstitution& substitution : substitutions) {
+            if (substitution.fromCode == code)
+                return substitution.toCode;
+        }
+    }
+    return code;
+}
+
+} // namespace
+
 std::string
 KeyFunctionCatalogue::keyDisplayName(int code,
                                      const std::vector<KeyCodeSubstitution>& substitutions) const {
-    if (code >= kFirstSubstitutedCode) {
-        for (const KeyCodeSubstitution& substitution : substitutions) {
-            if (substitution.fromCode == code) {
-                code = substitution.toCode;
-                break;
-            }
-        }
-    }
-    return displayTextOf(keyFunctions_, code);
+    return displayTextOf(keyFunctions_, substituted(code, substitutions));
+}
+
+std::string
+KeyFunctionCatalogue::builtInKeyName(int code,
+                                     const std::vector<KeyCodeSubstitution>& substitutions) const {
+    code = substituted(code, substitutions);
+    const auto entry = keyFunctions_.find(code);
+    if (entry == keyFunctions_.end())
+        return std::string(kUnknownKeyName);
+    for (const FunctionRow& row : kFixedFunctionRows)
+        if (row.code == code && entry->second.itemValue == row.itemValue)
+            return row.displayText;
+    return entry->second.displayText;
 }
 
 std::string KeyFunctionCatalogue::scrollDisplayName(int code) const {

@@ -41,6 +41,16 @@ public:
     // matching substitution. "Unknown Key" when the code has no row.
     std::string keyDisplayName(int code,
                                const std::vector<KeyCodeSubstitution>& substitutions) const;
+    // The built-in (English) name of a key function code, whatever language is set: key caps
+    // are labelled from it.
+    std::string builtInKeyName(int code,
+                               const std::vector<KeyCodeSubstitution>& substitutions) const;
+    // Names of the chosen language for the function rows (media, system, lighting, lock, no
+    // function), by code. They replace the built-in display texts now and after every rebuild;
+    // ordinary keys keep the layout's names and the scroll-knob rows their own. An empty map
+    // brings the built-in names back.
+    void setLanguageNames(std::map<int, std::string> names);
+
     // Display text of a scroll-knob function code, or "Unknown Key".
     std::string scrollDisplayName(int code) const;
 
@@ -49,6 +59,9 @@ public:
     const std::map<int, KeyFunctionEntry>& scrollFunctions() const { return scrollFunctions_; }
 
 private:
+    void applyLanguageNames();
+
+    std::map<int, std::string> languageNames_;
     std::map<int, KeyFunctionEntry> keyFunctions_;
     std::map<int, KeyFunctionEntry> scrollFunctions_;
 };

@@ -61,6 +61,7 @@ MouseFunctionTable::LoadResult MouseFunctionTable::load(const std::filesystem::p
         return finish(LoadResult::ParseError);
     }
 
+    fileRows_.clear();
     rows_.clear();
     if (!document.is_object()) {
         note("the file is not a JSON object");
@@ -87,9 +88,27 @@ MouseFunctionTable::LoadResult MouseFunctionTable::load(const std::filesystem::p
             note("\"" + name + "\" has no texts at positions 1 and 3");
             continue;
         }
-        rows_.emplace(*code, Row{*first, *second});
+        fileRows_.emplace(*code, Row{*first, *second});
     }
+    mergeRows();
     return finish(LoadResult::Loaded);
+}
+
+void MouseFunctionTable::setLanguageTexts(std::map<int, std::string> firstTexts,
+                                          std::map<int, std::string> secondTexts) {
+    languageFirst_ = std::move(firstTexts);
+    languageSecond_ = std::move(secondTexts);
+    mergeRows();
+}
+
+void MouseFunctionTable::mergeRows() {
+    rows_ = fileRows_;
+    for (auto& [code, row] : rows_) {
+        if (const auto first = languageFirst_.find(code); first != languageFirst_.end())
+            row.firstText = first->second;
+        if (const auto second = languageSecond_.find(code); second != languageSecond_.end())
+            row.secondText = second->second;
+    }
 }
 
 std::string MouseFunctionTable::secondText(int code) const {

@@ -45,8 +45,19 @@ public:
     // The rows by ascending code.
     const std::map<int, Row>& rows() const { return rows_; }
 
+    // Texts of the chosen language by code. They stand in for the file's texts of the same
+    // codes, now and after later loads; the file alone decides which codes have a row. Empty
+    // maps bring the file's texts back.
+    void setLanguageTexts(std::map<int, std::string> firstTexts,
+                          std::map<int, std::string> secondTexts);
+
 private:
+    void mergeRows();
+
+    std::map<int, Row> fileRows_;
     std::map<int, Row> rows_;
+    std::map<int, std::string> languageFirst_;
+    std::map<int, std::string> languageSecond_;
 };
 
 } // namespace varnix

@@ -258,6 +258,9 @@ void MousePage::layOut(const std::filesystem::path& folder) {
 
 void MousePage::languageChanged() {
     ShellPage::languageChanged();
+    const LanguageFile& language = main_.language();
+    model_.setFunctionTexts(language.codeTexts(languagefile::MouseFunctionPrefix, 10),
+                            language.codeTexts(languagefile::MouseKeyPrefix, 10));
     if (device_ >= 0)
         showAll();
 }

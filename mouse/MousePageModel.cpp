@@ -95,6 +95,15 @@ Outcome MousePageModel::loadFunctionTable(const std::filesystem::path& resourceR
     return Outcome::failure(Status::Invalid, "the mouse function texts: " + problems);
 }
 
+void MousePageModel::setFunctionTexts(std::map<int, std::string> firstTexts,
+                                      std::map<int, std::string> secondTexts) {
+    table_.setLanguageTexts(std::move(firstTexts), std::move(secondTexts));
+    if (!loaded())
+        return;
+    model_.refreshKeyTexts([this](int code) { return table_.secondText(code); });
+    resolveMacroKeys();
+}
+
 Outcome MousePageModel::load(const std::filesystem::path& modelFolder, std::string mouseName,
                              std::vector<MacroGroup> macros) {
     const bool otherMouse = folder_ != modelFolder;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     // The function texts of the resource root's mouse language file.
     Outcome loadFunctionTable(const std::filesystem::path& resourceRoot);
     const MouseFunctionTable& functionTable() const { return table_; }
+    // The chosen language's long and button texts by code, in place of the file's; the key
+    // texts shown follow at once.
+    void setFunctionTexts(std::map<int, std::string> firstTexts,
+                          std::map<int, std::string> secondTexts);
 
     // The full reload of a mouse: feature profile, MouseConfig.json (the factory file when there
     // is none yet), key texts, macro-bound keys against `macros` (a key whose macro is gone goes

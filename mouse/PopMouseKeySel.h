@@ -18,7 +18,7 @@ class MousePageModel;
 class PopMouseKeySel : public SkinWindow {
     Q_OBJECT
 public:
-    static constexpr int Width = 208;
+    static constexpr int Width = 248;
     static constexpr int Height = 309;
     // The popup's left edge lies this far left of the key button's.
     static constexpr int OffsetX = 36;

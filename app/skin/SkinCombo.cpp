@@ -4,6 +4,10 @@
 #include "app/skin/SkinManager.h"
 #include "app/skin/SkinNotify.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
+
 namespace varnix {
 namespace {
 
@@ -93,6 +97,16 @@ void SkinCombo::selectItem(int index) {
     setCurrentIndex(index);
     quiet_ = false;
     last_ = currentIndex();
+}
+
+int SkinCombo::itemOverflow(int index) const {
+    if (index < 0 || index >= count())
+        return 0;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return std::max(0, fontMetrics().horizontalAdvance(itemText(index)) - field.width());
 }
 
 void SkinCombo::showPopup() {

@@ -29,6 +29,9 @@ public:
     int findItem(const QString& name) const;
     // Selects without a notification.
     void selectItem(int index);
+    // How many pixels the text of an item lacks to be shown whole when it is the current one
+    // (0 when it fits or there is no such item).
+    int itemOverflow(int index) const;
 
 protected:
     void showPopup() override;

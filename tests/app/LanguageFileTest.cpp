@@ -41,6 +41,27 @@ TEST(LanguageFileTest, TextSectionsSplitAtTheFirstEqualsAndCutLongLines) {
     EXPECT_EQ(language.text("MouseUI", "txt_long"), std::string(199 - 9, 'x'));
 }
 
+TEST(LanguageFileTest, FunctionNamesByCodeOfOnePrefix) {
+    const LanguageFile language =
+        LanguageFile::fromIni(IniFile::fromText("[KeyFunctions]\n"
+                                                "MouseFunc_1=Linksklick\n"
+                                                "mousefunc_47=Alt+Tab\n"
+                                                "MouseFunc_=no code\n"
+                                                "MouseFunc_4x=not a code\n"
+                                                "MouseFunc_99999999999=big\n"
+                                                "MouseKey_1=Links\n"
+                                                "KeyFunc_D9=Rechner\n"
+                                                "KeyFunc_ff=Keine\n"
+                                                "[OthersUI]\n"
+                                                "KeyFunc_B0=elsewhere\n"));
+    EXPECT_EQ(language.codeTexts("MouseFunc_", 10),
+              (std::map<int, std::string>{{1, "Linksklick"}, {47, "Alt+Tab"}}));
+    EXPECT_EQ(language.codeTexts("MouseKey_", 10), (std::map<int, std::string>{{1, "Links"}}));
+    EXPECT_EQ(language.codeTexts("KeyFunc_", 16),
+              (std::map<int, std::string>{{0xD9, "Rechner"}, {0xFF, "Keine"}}));
+    EXPECT_TRUE(LanguageFile().codeTexts("KeyFunc_", 16).empty());
+}
+
 TEST(LanguageFileTest, ControlsLinesAndTheirRules) {
     const LanguageFile& language = testLanguage();
     ASSERT_EQ(language.controls.size(), 9u);

@@ -25,12 +25,14 @@ fs::path languageFile(std::string_view name) {
 }
 
 // Texts that stay as they are in every language: the product's name, units and key names.
-const std::set<std::string> SameEverywhere = {"Varnix", "DPI", "Fn + F1 … F12"};
+const std::set<std::string> SameEverywhere = {"Varnix", "DPI",  "Fn + F1 … F12",
+                                              "DPI+",   "DPI-", "Alt+Tab"};
 // Words that are the same in some languages on purpose, or borrowed as they are.
 const std::set<std::string> SameInSome = {
     "OK",     "Neon",   "Hex",     "Macro",      "Macros",   "Mouse",   "Keyboard", "Media",
     "Home",   "System", "Version", "Version %1", "Website",  "Licence", "TYPE",     "ITEM",
-    "ACTION", "Effect", "Zones",   "Direction",  "Distance", "Special", "Error",    "Manual:"};
+    "ACTION", "Effect", "Zones",   "Direction",  "Distance", "Special", "Error",    "Manual:",
+    "Vol+",   "Vol-",   "Double",  "Stop",       "Mail"};
 
 // The sections of texts a person reads (not the face, sizes or widths).
 bool translated(std::string_view section) {
@@ -38,7 +40,7 @@ bool translated(std::string_view section) {
         return std::find(names.begin(), names.end(), section) != names.end();
     };
     return section == languagefile::WindowNameSection || in(languagefile::TextSections) ||
-           in(languagefile::MessageSections);
+           in(languagefile::MessageSections) || section == languagefile::KeyFunctionsSection;
 }
 
 class LanguageFilesTest : public ::testing::TestWithParam<LanguageEntry> {};

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every shipped language on every page: each text from the language file fits its control in the
-// language's own font, after the file's width fixes.
+// Every shipped language on every page and popup: each text from the language file fits its
+// control in the language's own font, after the file's width fixes.
+#include "app/About.h"
 #include "app/LanguageTable.h"
+#include "app/skin/SkinCombo.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinTabLayout.h"
+#include "lighting/CPopColorWnd.h"
+#include "macro/CPopMacroSetWnd.h"
+#include "macro/MacroData.h"
 #include "tests/app/UiFixture.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace varnix {
@@ -38,20 +46,94 @@ const std::vector<View>& views() {
     return all;
 }
 
-// The shown controls whose language text does not fit, as "view: control "text"".
-std::vector<std::string> misfits(QWidget* window, const char* view) {
+std::string misfit(const std::string& view, const SkinControl& control, const QString& text,
+                   int lacking) {
+    return view + ": " + control.name().toStdString() + " \"" + text.toStdString() + "\" lacks " +
+           std::to_string(lacking) + " px of " + std::to_string(control.widget()->width());
+}
+
+// The shown controls whose language text does not fit, as "view: control "text"". Texts the
+// pages set themselves count where they come from the language too: the mouse's key buttons
+// and every item of a drop-down. In a popup every text counts.
+std::vector<std::string> misfits(QWidget* window, const std::string& view, bool everyText = false) {
     std::vector<std::string> found;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         auto* control = dynamic_cast<SkinControl*>(widget);
-        if (!control || control->textId().isEmpty() || control->text().isEmpty() ||
-            !widget->isVisibleTo(window) || widget->width() <= 0)
+        if (!control || !widget->isVisibleTo(window) || widget->width() <= 0)
+            continue;
+        if (auto* combo = dynamic_cast<SkinCombo*>(widget)) {
+            for (int item = 0; item < combo->count(); ++item)
+                if (const int lacking = combo->itemOverflow(item); lacking > 0)
+                    found.push_back(misfit(view, *control, combo->itemText(item), lacking));
+            continue;
+        }
+        const bool languageText = everyText || !control->textId().isEmpty() ||
+                                  control->name().startsWith(QLatin1String("btn_MouseKey_"));
+        if (!languageText || control->text().isEmpty())
             continue;
         if (const int lacking = control->textOverflow(); lacking > 0)
-            found.push_back(std::string(view) + ": " + control->name().toStdString() + " \"" +
-                            control->text().toStdString() + "\" lacks " + std::to_string(lacking) +
-                            " px of " + std::to_string(widget->width()));
+            found.push_back(misfit(view, *control, control->text(), lacking));
     }
     return found;
+}
+
+// Runs `open`, which shows a modal popup, and `look` on the popup from inside its loop; the
+// popup is closed afterwards. Returns whether a popup was seen.
+bool inModalPopup(const SkinWindow& mainWindow, const std::function<void()>& open,
+                  const std::function<void(SkinWindow&)>& look) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* popup = dynamic_cast<SkinWindow*>(top);
+            if (!popup || popup == &mainWindow || !popup->isVisible() || !popup->isModalRunning())
+                continue;
+            poll.stop();
+            seen = true;
+            pumpEvents(5);
+            look(*popup);
+            if (popup->isModalRunning())
+                popup->closeWindow(0);
+            return;
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return seen;
+}
+
+void click(SkinWindow& window, const QString& name) {
+    SkinControl* control = window.findControl(name);
+    ASSERT_NE(control, nullptr) << name.toStdString();
+    QTest::mouseClick(control->widget(), Qt::LeftButton);
+    pumpEvents(5);
+}
+
+// Each tab of a popup (its options whose names start with `prefix`) shown in turn.
+std::vector<std::string> tabMisfits(SkinWindow& popup, const std::string& view,
+                                    const QString& prefix) {
+    std::vector<std::string> found;
+    QStringList tabs;
+    for (QWidget* widget : popup.findChildren<QWidget*>())
+        if (auto* control = dynamic_cast<SkinControl*>(widget);
+            control && control->name().startsWith(prefix) && widget->isVisibleTo(&popup))
+            tabs << control->name();
+    EXPECT_FALSE(tabs.isEmpty()) << view << " has no tabs named " << prefix.toStdString();
+    for (const QString& tab : tabs) {
+        click(popup, tab);
+        const auto here = misfits(&popup, view + " " + tab.toStdString(), true);
+        found.insert(found.end(), here.begin(), here.end());
+    }
+    return found;
+}
+
+std::string report(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
 }
 
 class LanguageFitTest : public ::testing::TestWithParam<LanguageEntry> {};
@@ -72,11 +154,62 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
         const std::vector<std::string> here = misfits(&window, view.name);
         all.insert(all.end(), here.begin(), here.end());
     }
-    std::string report;
-    for (const std::string& line : all)
-        report += "\n  " + line;
     EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
-                             << " texts are cut off:" << report;
+                             << " texts are cut off:" << report(all);
+}
+
+TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
+    UiFixture ui(demoDevices(),
+                 "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
+    CMainWnd& window = ui.open();
+    std::vector<std::string> all;
+    auto add = [&all](const std::vector<std::string>& found) {
+        all.insert(all.end(), found.begin(), found.end());
+    };
+
+    click(window, QStringLiteral("btn_display0"));
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { click(window, QStringLiteral("btn_MouseKey_Click2")); },
+        [&](SkinWindow& popup) {
+            add(tabMisfits(popup, "mouse key popup", QStringLiteral("opt_MouseKey_")));
+        }))
+        << "no mouse key popup";
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { CPopColorWnd::RunColorPicker(&window, &window, PageCodeMouse, 0xFF2080C0); },
+        [&](SkinWindow& popup) { add(misfits(&popup, "colour picker", true)); }))
+        << "no colour picker";
+
+    click(window, QStringLiteral("btn_display1"));
+    click(window, QStringLiteral("opt_KB_ViewKeys"));
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { click(window, QStringLiteral("btn_KBKey_Q")); },
+        [&](SkinWindow& popup) {
+            add(tabMisfits(popup, "keyboard key popup", QStringLiteral("opt_KBSet_")));
+        }))
+        << "no keyboard key popup";
+
+    const MacroItemView item{4, "A", MacroStatusPress, 20};
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { CPopMacroSetWnd::Open(&window, &window, item, 255, &window.language()); },
+        [&](SkinWindow& popup) {
+            auto* types = popup.find<SkinCombo>(QStringLiteral("btn_Modify_ListKeyType"));
+            ASSERT_NE(types, nullptr);
+            for (int type = 0; type < types->count(); ++type) {
+                types->setCurrentIndex(type);
+                pumpEvents(5);
+                add(misfits(&popup, "macro item popup " + std::to_string(type), true));
+            }
+        }))
+        << "no macro item popup";
+
+    About about(window.language());
+    ASSERT_TRUE(about.create()) << about.skinError().toStdString();
+    about.show();
+    pumpEvents(5);
+    add(misfits(&about, "about", true));
+
+    EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
+                             << " texts are cut off:" << report(all);
 }
 
 std::string languageName(const ::testing::TestParamInfo<LanguageEntry>& info) {

@@ -374,6 +374,22 @@ TEST(MainWindowTest, EachLanguageSetsItsFaceAndSizesFromTheSkinsFonts) {
     EXPECT_EQ(window.manager().font(0).pixelSize(), skinFont.pixelSize()) << "Thai's size stayed";
 }
 
+TEST(MainWindowTest, AWidthOfOneLanguageDoesNotStayForTheNext) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    SkinControl* tab = window.findControl(QStringLiteral("btn_console"));
+    ASSERT_NE(tab, nullptr);
+    const int skinWidth = tab->fixedWidth();
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_tu")));
+    ASSERT_NE(tab->fixedWidth(), skinWidth) << "Turkish no longer widens the Home tab";
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_de")));
+    EXPECT_EQ(tab->fixedWidth(), skinWidth);
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_tu")));
+    EXPECT_FALSE(window.SelectLanguage(QStringLiteral("lan_tu"))); // the same one: nothing to do
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_en")));
+    EXPECT_EQ(tab->fixedWidth(), skinWidth);
+}
+
 TEST(MainWindowTest, DpiPopupItemFlipsAndStoresTheFlag) {
     UiFixture ui;
     CMainWnd& window = ui.open();

@@ -266,6 +266,21 @@ TEST_F(KeyboardPageModelTest, LegendsFollowTheLayout) {
         EXPECT_FALSE(row.value.empty()) << row.control;
 }
 
+TEST_F(KeyboardPageModelTest, LanguageNamesReachBindingsAndFnTextsButNotTheKeyCaps) {
+    model.assignKey("btn_KBKey_Q", mediaChoice(0xCB));
+    model.setFnFunction(3, "ItemValue0xB0_SysPower");
+    model.setFunctionNames({{0xCB, "Lauter"}, {0xB0, "Ein/Aus"}, {0xD9, "Rechner"}});
+    EXPECT_EQ(key("btn_KBKey_Q").displayText, "Lauter");
+    EXPECT_EQ(model.config().otherKeys[0].at("FN_F3").displayText, "Ein/Aus");
+    EXPECT_EQ(model.tooltip("btn_KBKey_Calc"), "Rechner");
+    EXPECT_EQ(model.legend("btn_KBKey_Calc"), "Calc");
+    // The Fn list keeps its identifiers: choosing by them still works.
+    model.setFnFunction(4, "ItemValue0xD9_Calculator");
+    EXPECT_EQ(model.config().otherKeys[0].at("FN_F4").displayText, "Rechner");
+    model.setFunctionNames({});
+    EXPECT_EQ(key("btn_KBKey_Q").displayText, "Volume Up");
+}
+
 TEST_F(KeyboardPageModelTest, TheCrossReferenceListsEachProfileThatPlaysAMacro) {
     model.assignKey("btn_KBKey_F2", macroChoice(0));
     model.selectProfile(2);

@@ -226,5 +226,33 @@ TEST_F(KeyFunctionCatalogueTest, DefaultRebuildFollowsTheActiveLayout) {
     setActiveKeyboardLayout(nullptr);
 }
 
+TEST_F(KeyFunctionCatalogueTest, LanguageNamesReplaceFunctionRowsOnlyAndOutliveRebuilds) {
+    const KeyFunctionCatalogue english = builtUnder(*us_);
+    KeyFunctionCatalogue catalogue;
+    // Set before the first build, as the window does when its language is read first.
+    catalogue.setLanguageNames({{0xD9, "Rechner"},
+                                {0xFF, "Keine Funktion"},
+                                {0x04, "not a function row"},
+                                {0x07, "not a key row"}});
+    catalogue.rebuildCatalogue(*us_);
+    EXPECT_EQ(catalogue.keyDisplayName(0xD9, {}), "Rechner");
+    EXPECT_EQ(catalogue.keyDisplayName(0xFF, {}), "Keine Funktion");
+    EXPECT_EQ(catalogue.keyDisplayName(0x104, {{0x104, 0xD9}}), "Rechner");
+    EXPECT_EQ(catalogue.builtInKeyName(0x104, {{0x104, 0xD9}}), "Calculator");
+    EXPECT_EQ(catalogue.builtInKeyName(0x04, {}), "A");
+    EXPECT_EQ(catalogue.builtInKeyName(0xB8, {}), "Unknown Key");
+    // Ordinary keys keep the layout's names, the knob rows their own, identities stay.
+    EXPECT_EQ(catalogue.keyDisplayName(0x04, {}), "A");
+    EXPECT_EQ(catalogue.scrollDisplayName(0x07), "spdup");
+    EXPECT_EQ(catalogue.keyFunctions().at(0xD9).itemValue, "ItemValue0xD9_Calculator");
+    EXPECT_EQ(catalogue.keyFunctions().size(), english.keyFunctions().size());
+
+    catalogue.rebuildCatalogue(*us_);
+    EXPECT_EQ(catalogue.keyDisplayName(0xD9, {}), "Rechner");
+
+    catalogue.setLanguageNames({});
+    EXPECT_EQ(catalogue.keyFunctions(), english.keyFunctions());
+}
+
 } // namespace
 } // namespace varnix

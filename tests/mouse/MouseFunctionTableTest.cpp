@@ -97,5 +97,25 @@ TEST(MouseFunctionTableTest, WrongShapesEmptyTheTable) {
     }
 }
 
+TEST(MouseFunctionTableTest, LanguageTextsStandInForTheFilesOnlyWhereTheFileHasARow) {
+    TempDir dir;
+    MouseFunctionTable table;
+    // Given before the file is read, kept through a later load of another file.
+    table.setLanguageTexts({{1, "Linksklick"}, {17, "no row"}}, {{1, "Links"}, {4, "Zurück"}});
+    ASSERT_EQ(table.load(testDataDir() / "LanguageText.json"), LoadResult::Loaded);
+    EXPECT_EQ(table.rows().at(1), (Row{"Linksklick", "Links"}));
+    EXPECT_EQ(table.rows().at(4), (Row{"Back", "Zurück"}));
+    EXPECT_EQ(table.rows().at(3), (Row{"Middle Click", "Middle"}));
+    EXPECT_EQ(table.firstText(17), "Unknown Key");
+    EXPECT_EQ(table.rows().count(17), 0u);
+
+    writeTextFile(dir / "other.json", R"({"MouseFunctionText": {"1": ["a", "b", "c", "d"]}})");
+    ASSERT_EQ(table.load(dir / "other.json"), LoadResult::Loaded);
+    EXPECT_EQ(table.rows(), (std::map<int, Row>{{1, {"Linksklick", "Links"}}}));
+
+    table.setLanguageTexts({}, {});
+    EXPECT_EQ(table.rows(), (std::map<int, Row>{{1, {"b", "d"}}}));
+}
+
 } // namespace
 } // namespace varnix

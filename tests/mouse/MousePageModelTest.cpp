@@ -187,6 +187,22 @@ TEST_F(MousePageModelTest, UseCountsFollowTheKeysMacro) {
     EXPECT_EQ(none.outcome.messageKey, mousekeysel::NoBindingText);
 }
 
+TEST_F(MousePageModelTest, LanguageTextsRenameTheKeysAtOnceAndMacroKeysKeepTheirMacro) {
+    page.assignKey(page.openKey(3), MouseKeyChoice::listItem(3, 36));
+    page.assignKey(page.openKey(4), MouseKeyChoice::macro(0, 1));
+    page.setFunctionTexts({{36, "Stummschalten"}}, {{36, "Stumm"}});
+    EXPECT_EQ(key(3).text, "Stumm");
+    EXPECT_EQ(key(4).text, "M:M2");
+    EXPECT_EQ(key(4).macGuid, "M2");
+    EXPECT_EQ(page.openKey(3).firstText, "Stummschalten");
+    // A later reload of the files keeps the language.
+    ASSERT_TRUE(page.save().ok());
+    ASSERT_TRUE(page.reload().ok());
+    EXPECT_EQ(key(3).text, "Stumm");
+    page.setFunctionTexts({}, {});
+    EXPECT_EQ(key(3).text, "Mute");
+}
+
 TEST_F(MousePageModelTest, DeviceReportsSelectLevelAndProfile) {
     enableLevels({0, 1, 2, 3, 4, 5});
     // The DPI level is the low byte; the key sits above it.
