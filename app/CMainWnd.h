@@ -98,6 +98,8 @@ public:
     // Settings-menu language item; true when the language changed.
     bool SelectLanguage(const QString& menuItem);
     void ToggleDpiPopup();
+    // Writes the desktop's autostart entry for this program, or removes it; a failure is shown.
+    void ToggleAutostart();
     // A message text ("Tip", "maxDataWarn", ...) from the message sections.
     QString messageText(const QString& key) const;
     const ExtraFontRegistry& extraFonts() const { return fonts_; }

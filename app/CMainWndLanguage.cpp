@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Language switching, control texts, fonts and the settings menu of the main window.
+#include "app/Autostart.h"
 #include "app/CMainWnd.h"
 #include "app/LanguageTable.h"
+#include "app/PopupService.h"
 #include "app/QueryControlText.h"
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinLabel.h"
@@ -10,6 +12,7 @@
 #include "app/skin/SkinTabLayout.h"
 #include "common/Diagnostics.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -150,6 +153,21 @@ void CMainWnd::ToggleDpiPopup() {
         debugOutput("Set.ini: " + written.detail);
 }
 
+void CMainWnd::ToggleAutostart() {
+    const std::filesystem::path entry = autostart::entryPath();
+    // This very program is started, wherever it was installed.
+    const Outcome changed =
+        autostart::enabled(entry)
+            ? autostart::disable(entry)
+            : autostart::enable(entry, QCoreApplication::applicationFilePath().toStdString());
+    if (!changed.ok()) {
+        debugOutput("autostart: " + changed.detail);
+        PopupService::showOutcome(
+            this, changed.shown(messagekey::Error, "AutostartErr"),
+            [this](const QString& key) { return messageText(key); }, true);
+    }
+}
+
 std::unique_ptr<QMenu> CMainWnd::buildSettingsMenu() {
     QString error;
     auto menu = SkinMenu::build(SettingsMenuFile, &manager(), &error);
@@ -168,6 +186,8 @@ std::unique_ptr<QMenu> CMainWnd::buildSettingsMenu() {
             action->setChecked(settings_->dpiPopupEnabled());
         else if (action->objectName() == QLatin1String("updatecheck"))
             action->setChecked(settings_->updateCheckEnabled());
+        else if (action->objectName() == QLatin1String("autostart"))
+            action->setChecked(autostart::enabled(autostart::entryPath()));
         else if (action->isCheckable())
             action->setChecked(
                 action->objectName().compare(inTable ? active : QStringLiteral("lan_en"),
@@ -197,6 +217,10 @@ void CMainWnd::onMenuItem(const QString& itemName) {
         settings_->ToggleUpdateCheck();
         if (const Outcome& written = settings_->lastWrite(); !written)
             debugOutput("Set.ini: " + written.detail);
+        return;
+    }
+    if (itemName.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0) {
+        ToggleAutostart();
         return;
     }
     if (LanguageTable::indexForMenuItem(itemName.toStdString())) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Startup.h"
 
+#include "app/BuildInfo.h"
 #include "app/CMainWnd.h"
+#include "app/CommandLine.h"
 #include "app/PopupService.h"
 #include "app/SingleInstance.h"
 #include "app/skin/SkinImage.h"
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace varnix {
 namespace {
@@ -86,10 +90,29 @@ QString themeStyleSheetWithImages() {
 }
 
 int runVarnix(int argc, char** argv) {
+    // Before the toolkit: --help and --version need no display.
+    const StartCommand command = parseStartCommand(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.action) {
+    case StartCommand::Action::Help:
+        std::cout << startUsage();
+        return 0;
+    case StartCommand::Action::Version:
+        std::cout << "varnix " << buildinfo::Version << std::endl;
+        return 0;
+    case StartCommand::Action::Refuse:
+        std::cerr << "varnix: " << command.message << std::endl;
+        return 2;
+    case StartCommand::Action::Run:
+        break;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnix"));
+    QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::Version));
+    QApplication::setDesktopFileName(QStringLiteral("varnix"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return runVarnixWindow(StartOptions{});
+    StartOptions options;
+    options.hidden = command.hidden;
+    return runVarnixWindow(options);
 }
 
 int runVarnixWindow(const StartOptions& startOptions) {
@@ -142,7 +165,9 @@ int runVarnixWindow(const StartOptions& startOptions) {
     QObject::connect(
         window.get(), &CMainWnd::exitRequested, qApp, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
-    window->show();
+    // Hidden only where the tray can bring it back, and never over a problem to report.
+    if (!startOptions.hidden || !window->hasTray() || !seeding.ok())
+        window->show();
     if (!seeding.ok()) {
         PopupService::showOutcome(
             window.get(), seeding.shown(messagekey::Error, "SeedErr"),

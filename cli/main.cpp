@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl: the command-line face of Varnix, for scripting and checks.
+#include "app/BuildInfo.h"
 #include "cli/CommandRegistry.h"
 #include "common/Diagnostics.h"
 #include "macro/KeyNames.h"
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace varnix::cli {
 
@@ -17,13 +19,26 @@ std::map<std::string, CommandInfo>& commandTable() {
 
 namespace {
 
+std::string commandUsage(const std::string& name, const CommandInfo& info) {
+    return "  " + name + (info.synopsis.empty() ? "" : " " + info.synopsis) + "\n      " +
+           info.summary + "\n";
+}
+
 void printUsage() {
     std::string usage = "usage: varnixctl [--backend hidapi|sim] [--sim FILE] [--res DIR] COMMAND "
-                        "[ARGS]\ncommands:\n";
+                        "[ARGS]\n       varnixctl COMMAND --help\n       varnixctl --version\n"
+                        "commands:\n";
     for (const auto& [name, info] : commandTable())
-        usage += "  " + name + (info.synopsis.empty() ? "" : " " + info.synopsis) + "\n      " +
-                 info.summary + "\n";
+        usage += commandUsage(name, info);
+    usage += "exit status: 0 done, 1 refused or failed, 2 bad arguments; see varnixctl(1)\n";
     std::fputs(usage.c_str(), stdout);
+}
+
+bool asksForHelp(int first, int argc, char** argv) {
+    for (int i = first; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h")
+            return true;
+    return false;
 }
 
 int run(int argc, char** argv) {
@@ -47,6 +62,9 @@ int run(int argc, char** argv) {
         } else if (argument == "--help" || argument == "-h") {
             printUsage();
             return ExitOk;
+        } else if (argument == "--version") {
+            std::printf("varnixctl %s\n", buildinfo::Version);
+            return ExitOk;
         } else if (argument.starts_with("-")) {
             throw UsageError("unknown option " + argument);
         } else {
@@ -57,7 +75,14 @@ int run(int argc, char** argv) {
         throw UsageError("no command given (try --help)");
     const auto command = commandTable().find(argv[i]);
     if (command == commandTable().end())
-        throw UsageError(std::string("unknown command ") + argv[i]);
+        throw UsageError(std::string("unknown command ") + argv[i] + " (try --help)");
+    if (asksForHelp(i + 1, argc, argv)) {
+        std::fputs(("usage: varnixctl [GLOBAL OPTIONS] " + std::string(argv[i]) + "\n" +
+                    commandUsage(command->first, command->second))
+                       .c_str(),
+                   stdout);
+        return ExitOk;
+    }
     installMacroItemKeyNames();
     // Status lines of the core go to stderr so that stdout stays machine-readable.
     // The developer trace only with VARNIX_DEBUG=1, so that an error stays one line.

@@ -16,6 +16,8 @@ VARNIX_PACKAGES=(
     # The faces the language files name: Latin and Cyrillic, Chinese, Japanese, Korean, Thai and
     # Arabic (packagers: the program's recommended fonts).
     fonts-wqy-microhei fonts-ipafont-gothic fonts-nanum fonts-noto-ui-core
+    # The checks of the desktop entry, the AppStream data and the manual pages.
+    desktop-file-utils appstream man-db
 )
 
 varnix_install_packages() {

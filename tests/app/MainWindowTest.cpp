@@ -2,6 +2,7 @@
 // The main window on simulated devices: device bar, selection, tabs, closing, languages.
 #include "UiFixture.h"
 #include "app/CPopTipWnd.h"
+#include "app/PopupService.h"
 #include "app/skin/SkinOption.h"
 #include "app/skin/SkinTabLayout.h"
 #include "device/HotplugMonitor.h"
@@ -388,6 +389,44 @@ TEST(MainWindowTest, AWidthOfOneLanguageDoesNotStayForTheNext) {
     EXPECT_FALSE(window.SelectLanguage(QStringLiteral("lan_tu"))); // the same one: nothing to do
     ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_en")));
     EXPECT_EQ(tab->fixedWidth(), skinWidth);
+}
+
+TEST(MainWindowTest, TheAutostartItemWritesAndRemovesTheEntryAndShowsWhyItCannot) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    TempDir config;
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().string());
+    const std::filesystem::path entry = config / "autostart/varnix.desktop";
+    auto checked = [&window] {
+        auto menu = window.buildSettingsMenu();
+        auto* item = menu ? menu->findChild<QAction*>(QStringLiteral("autostart")) : nullptr;
+        return item && item->isCheckable() && item->isChecked();
+    };
+    EXPECT_FALSE(checked());
+    window.onMenuItem(QStringLiteral("autostart"));
+    ASSERT_TRUE(std::filesystem::exists(entry));
+    EXPECT_NE(readTextFile(entry).find(QCoreApplication::applicationFilePath().toStdString() +
+                                       " --hidden"),
+              std::string::npos);
+    EXPECT_TRUE(checked());
+    window.onMenuItem(QStringLiteral("autostart"));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(checked());
+
+    // The folder cannot be made: the user is told, with the reason.
+    std::vector<PopupRequest> shown;
+    PopupService::setResponder([&shown](const PopupRequest& request) {
+        shown.push_back(request);
+        return 0;
+    });
+    writeTextFile(config / "blocked", "a file where a folder should be");
+    ScopedEnvironment blocked("XDG_CONFIG_HOME", (config / "blocked").string());
+    window.onMenuItem(QStringLiteral("autostart"));
+    PopupService::setResponder({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("The setting to start Varnix")))
+        << shown[0].text.toStdString();
+    EXPECT_FALSE(checked());
 }
 
 TEST(MainWindowTest, DpiPopupItemFlipsAndStoresTheFlag) {

@@ -49,5 +49,38 @@ TEST(StartupTest, PictureOfTheWindowEndsTheProgramEvenWithATray) {
     EXPECT_TRUE(fs::exists(picture));
 }
 
+TEST(StartupTest, AHiddenStartStaysInTheTrayAndWithoutATrayShowsTheWindow) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(sourceResDir(), dir.path() / "res", fs::copy_options::recursive);
+    ScopedEnvironment res("VARNIX_RES", (dir.path() / "res").string());
+    ScopedEnvironment backend("VARNIX_BACKEND", "sim");
+    ScopedEnvironment scenario("VARNIX_SIM", (dir.path() / "res" / "sim" / "demo.json").string());
+    ScopedEnvironment screenshot("VARNIX_SCREENSHOT", nullptr);
+
+    for (const bool tray : {true, false}) {
+        StartOptions options;
+        options.instanceName = QStringLiteral("varnix-hidden-test-%1").arg(getpid());
+        options.hidden = true;
+        // Offscreen there is no tray unless one is assumed.
+        options.assumeTray = tray;
+        std::optional<bool> visible;
+        options.windowShown = [&](CMainWnd& window) {
+            QTimer::singleShot(100, &window, [&] {
+                visible = window.isVisible();
+                window.exitProgram();
+            });
+        };
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        stuck.start(15000);
+        EXPECT_EQ(runVarnixWindow(options), 0) << "tray " << tray;
+        qApp->setStyleSheet(QString());
+        ASSERT_TRUE(visible.has_value());
+        EXPECT_EQ(*visible, !tray) << "tray " << tray;
+    }
+}
+
 } // namespace
 } // namespace varnix::test

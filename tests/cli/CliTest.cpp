@@ -2,10 +2,10 @@
 // varnixctl as a user runs it: output lines, exit codes, environment and options.
 #include "tests/support/TestSupport.h"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <cstdio>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -20,14 +20,12 @@ using Result = test::CommandResult;
 // Runs varnixctl through the shell with a copy of the shipped resources as its root.
 class CliTest : public ::testing::Test {
 protected:
-    CliTest() {
-        fs::copy(test::sourceResDir(), res.path(), fs::copy_options::recursive);
-    }
+    CliTest() { fs::copy(test::sourceResDir(), res.path(), fs::copy_options::recursive); }
 
     Result run(const std::string& arguments, const std::string& environment = "") {
-        const std::string command = "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES -u VARNIX_DEBUG " +
-                                    environment + " '" VARNIXCTL_PATH "' --res '" +
-                                    res.path().string() + "' " + arguments;
+        const std::string command =
+            "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES -u VARNIX_DEBUG " + environment +
+            " '" VARNIXCTL_PATH "' --res '" + res.path().string() + "' " + arguments;
         return test::runShellCommand(command);
     }
 
@@ -35,7 +33,8 @@ protected:
 };
 
 TEST_F(CliTest, DevicesListsTheDemoDevicesAsConnected) {
-    const Result result = run("--backend sim --sim '" + (res / "sim/demo.json").string() + "' devices");
+    const Result result =
+        run("--backend sim --sim '" + (res / "sim/demo.json").string() + "' devices");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("0 Mouse 1441 \"Tavro_Quenra-Rum1\" MouseA 1\n"));
     EXPECT_THAT(result.out, HasSubstr("1 Mouse 1441 \"Tavro_Quenra-Rum2\" MouseB 0\n"));
@@ -43,8 +42,8 @@ TEST_F(CliTest, DevicesListsTheDemoDevicesAsConnected) {
     EXPECT_THAT(result.out, HasSubstr("8 Pad 3031 \"Tavro_Quenra-Wel1\" PadA 1\n"));
     // The catalogue's unpacking is developer trace: shown only when asked for.
     EXPECT_EQ(result.err, "");
-    const Result traced = run("--backend sim --sim '" + (res / "sim/demo.json").string() + "' devices",
-                              "VARNIX_DEBUG=1");
+    const Result traced = run(
+        "--backend sim --sim '" + (res / "sim/demo.json").string() + "' devices", "VARNIX_DEBUG=1");
     EXPECT_THAT(traced.err, HasSubstr("Start Unzip..."));
 }
 
@@ -56,7 +55,8 @@ TEST_F(CliTest, ImageCommandsKeepStderrForErrorsOnly) {
 }
 
 TEST_F(CliTest, EnvironmentChoosesTheBackendAndOptionsOverrideIt) {
-    const std::string env = "VARNIX_BACKEND=sim VARNIX_SIM='" + (res / "sim/demo.json").string() + "'";
+    const std::string env =
+        "VARNIX_BACKEND=sim VARNIX_SIM='" + (res / "sim/demo.json").string() + "'";
     EXPECT_THAT(run("devices", env).out, HasSubstr("Tavro_Quenra-Sel1\" KeyboardA 1"));
     const Result overridden = run("--sim /nonexistent/scenario.json devices", env);
     EXPECT_EQ(overridden.status, 2);
@@ -70,7 +70,8 @@ TEST_F(CliTest, BadInputGivesOneLineAndExitStatusTwo) {
         {"--backend usb devices", "--backend takes hidapi or sim"},
         {"", "no command given"},
         {"explode", "unknown command explode"},
-        {"--backend sim --sim '" + (res / "bad.json").string() + "' devices", "needs \"vid\" and \"pid\""},
+        {"--backend sim --sim '" + (res / "bad.json").string() + "' devices",
+         "needs \"vid\" and \"pid\""},
         {"--backend sim devices extra", "devices takes no arguments"},
     };
     for (const auto& [arguments, message] : cases) {
@@ -81,9 +82,34 @@ TEST_F(CliTest, BadInputGivesOneLineAndExitStatusTwo) {
     }
 }
 
+TEST_F(CliTest, VersionAndHelpOfEachCommandEndAtOnceWithStatusZero) {
+    const Result version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("varnixctl [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    // Every command the help lists answers its own --help, before any check of its arguments.
+    std::istringstream lines(help.out);
+    int commands = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] == ' ')
+            continue;
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        ++commands;
+        const Result own = run(name + " --help");
+        EXPECT_EQ(own.status, 0) << name << ": " << own.err;
+        EXPECT_THAT(own.out, HasSubstr("  " + name)) << name;
+        EXPECT_TRUE(own.err.empty()) << name << ": " << own.err;
+        // The same with an argument the command would refuse.
+        EXPECT_EQ(run(name + " --device 99999 --help").status, 0) << name;
+    }
+    EXPECT_GT(commands, 5) << help.out;
+}
+
 TEST_F(CliTest, KeyNamesFollowTheNamedLayout) {
     const std::pair<const char*, const char*> names[] = {
-        {"--layout us 0x15", "Y\n"}, {"--layout de 0x15", "Z\n"}, {"--layout de 21", "Z\n"},
+        {"--layout us 0x15", "Y\n"}, {"--layout de 0x15", "Z\n"},      {"--layout de 21", "Z\n"},
         {"--layout fr 0x10", "A\n"}, {"--layout us 0x01", "Escape\n"},
     };
     for (const auto& [arguments, name] : names) {
@@ -94,7 +120,8 @@ TEST_F(CliTest, KeyNamesFollowTheNamedLayout) {
     const Result catalogue = run("keyfunctions --layout de");
     ASSERT_EQ(catalogue.status, 0) << catalogue.err;
     EXPECT_THAT(catalogue.out, HasSubstr("0x1D\tNull\tItemValue0x_\tY\n"));
-    EXPECT_THAT(catalogue.out, HasSubstr("0xFF\tKEY_NULL\tItemValue0xFF_NoFunction\tNo Function\n"));
+    EXPECT_THAT(catalogue.out,
+                HasSubstr("0xFF\tKEY_NULL\tItemValue0xFF_NoFunction\tNo Function\n"));
     EXPECT_THAT(catalogue.out, ::testing::Not(HasSubstr("0x03\t")));
     for (const char* bad : {"keyname --layout us", "keyname --layout us 0xZZ", "keyname 0x15",
                             "keyname --layout nosuchlayout 0x15", "keyfunctions --layout us x"}) {

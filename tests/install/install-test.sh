@@ -17,15 +17,44 @@ res=$prefix/share/varnix/res
 [[ -z $(find "$res/Home/Icons" -name '*.png') ]] || fail "run-time unpacked images installed"
 [[ -f $prefix/share/varnix/examples/demo.json ]] || fail "demo scenario not among the examples"
 
+# What a desktop and a packager look for.
+for file in share/man/man1/varnixctl.1.gz share/bash-completion/completions/varnixctl \
+    share/doc/varnix/copyright share/licenses/varnix/LICENSE lib/udev/rules.d/70-varnix.rules; do
+    [[ -s $prefix/$file ]] || fail "$file not installed"
+done
+if [[ -x $prefix/bin/varnix ]]; then
+    for file in share/applications/varnix.desktop share/metainfo/org.varnix.Varnix.metainfo.xml \
+        share/icons/hicolor/scalable/apps/varnix.svg share/icons/hicolor/48x48/apps/varnix.png \
+        share/man/man1/varnix.1.gz; do
+        [[ -s $prefix/$file ]] || fail "$file not installed"
+    done
+fi
+if command -v man >/dev/null; then
+    for page in "$prefix"/share/man/man1/*.1.gz; do
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) ||
+            fail "man cannot show $page"
+        [[ -z $warnings ]] || fail "man warns about $page: $warnings"
+    done
+fi
+
 home=$work/home
 mkdir -p "$home"
 run() { env -i HOME="$home" PATH=/usr/bin:/bin VARNIX_BACKEND=sim "$@"; }
+version=$(run "$prefix/bin/varnixctl" --version) || fail "installed varnixctl --version failed"
+[[ $version =~ ^varnixctl\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "varnixctl --version said: $version"
 out=$(cd "$work" && run "$prefix/bin/varnixctl" devices) || fail "installed varnixctl failed"
 grep -q ' MouseA 1$' <<<"$out" || fail "demo devices not listed: $out"
 user=$home/.local/share/varnix/res
 [[ -f $user/.varnix-seed && -f $user/MainWnd.xml ]] || fail "user folder not seeded"
 
 if [[ -x $prefix/bin/varnix ]]; then
+    # Help and version need no display and start nothing.
+    [[ $(run "$prefix/bin/varnix" --version) == "${version/varnixctl/varnix}" ]] ||
+        fail "varnix --version does not match varnixctl's"
+    run "$prefix/bin/varnix" --help | grep -q -- --hidden || fail "varnix --help lacks --hidden"
+    status=0
+    run "$prefix/bin/varnix" --no-such-option 2>/dev/null || status=$?
+    [[ $status == 2 ]] || fail "an unknown option ended with status $status, not 2"
     rm -rf "$home/.local"
     (cd "$work" && run QT_QPA_PLATFORM=offscreen VARNIX_SCREENSHOT="$work/shot.png" \
         timeout 60 "$prefix/bin/varnix") >/dev/null || fail "installed varnix did not start"
