@@ -26,6 +26,9 @@ struct SimulatedBackend::Device {
     std::uint8_t fetched = 0;
     std::deque<std::vector<std::uint8_t>> inputReports;
     std::function<FrameFate(const std::vector<std::uint8_t>&)> faultHook;
+    // The scenario's fault: frames counted towards it, and whether a one-time fault happened.
+    int faultFrames = 0;
+    bool faultSpent = false;
 };
 
 class SimulatedBackend::Handle final : public HidHandle {
@@ -93,6 +96,43 @@ std::string collectionPath(const VirtualDeviceSetup& setup, int device, int coll
                       collection, device);
 }
 
+SimulatedFault parseFault(const nlohmann::json& value, const std::string& where) {
+    using Action = SimulatedFault::Action;
+    static const std::pair<const char*, Action> Actions[] = {{"refuse", Action::Refuse},
+                                                             {"drop", Action::Drop},
+                                                             {"vanish", Action::Vanish},
+                                                             {"unplug", Action::Unplug}};
+    if (!value.is_object())
+        throw ScenarioError(where + ": \"fault\" must be an object");
+    SimulatedFault fault;
+    bool hasAction = false;
+    for (const auto& [key, item] : value.items()) {
+        if (key == "after_frames") {
+            if (!item.is_number_integer() || item.get<std::int64_t>() < 0 ||
+                item.get<std::int64_t>() > 1000000)
+                throw ScenarioError(where + ": \"after_frames\" must be between 0 and 1000000");
+            fault.afterFrames = static_cast<int>(item.get<std::int64_t>());
+        } else if (key == "then") {
+            const auto found =
+                std::find_if(std::begin(Actions), std::end(Actions), [&item](const auto& action) {
+                    return item.is_string() && item.get<std::string>() == action.first;
+                });
+            if (found == std::end(Actions))
+                throw ScenarioError(
+                    where + ": \"then\" must be \"refuse\", \"drop\", \"vanish\" or \"unplug\"");
+            fault.action = found->second;
+            hasAction = true;
+        } else {
+            throw ScenarioError(where + ": unknown key \"" + key + "\" in \"fault\"");
+        }
+    }
+    if (!hasAction)
+        throw ScenarioError(where + ": \"fault\" needs \"then\"");
+    if (fault.action == Action::Unplug && fault.afterFrames == 0)
+        throw ScenarioError(where + ": \"unplug\" needs \"after_frames\" of 1 or more");
+    return fault;
+}
+
 std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& document) {
     if (!document.is_object())
         throw ScenarioError("the scenario must be a JSON object");
@@ -143,6 +183,8 @@ std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& docu
                 setup.plugged = flag();
             } else if (key == "write_first") {
                 setup.writeFirst = flag();
+            } else if (key == "fault") {
+                setup.fault = parseFault(value, where);
             } else {
                 throw ScenarioError(where + ": unknown key \"" + key + "\"");
             }
@@ -295,23 +337,53 @@ HidSendResult SimulatedBackend::sendFeature(int device, std::uint64_t generation
     if (!d.setup.plugged || d.generation != generation)
         return HidSendResult::Gone;
     std::vector<std::uint8_t> bytes(report.begin(), report.end());
-    FrameFate fate = FrameFate::Accept;
-    if (d.faultHook)
-        fate = d.faultHook(bytes);
-    if (fate == FrameFate::Vanish) {
+    bool unplugAfter = false;
+    const FrameFate fate = d.faultHook ? d.faultHook(bytes) : scenarioFate(d, unplugAfter);
+    if (fate == FrameFate::Vanish || unplugAfter) {
+        if (unplugAfter) {
+            log_.push_back({clock_.nowMs(), device, FrameKind::SetFeature, bytes, true});
+            applyMemoryCommand(d, report);
+        }
         unplugLocked(device);
         PlugObserver observer = observer_;
         const std::string path = collectionPath(d.setup, device, 1);
         lock.unlock();
         if (observer)
             observer(device, path, false);
-        return HidSendResult::Gone;
+        return unplugAfter ? HidSendResult::Sent : HidSendResult::Gone;
     }
     log_.push_back(
         {clock_.nowMs(), device, FrameKind::SetFeature, bytes, fate != FrameFate::Refuse});
     if (fate == FrameFate::Accept)
         applyMemoryCommand(d, report);
     return fate == FrameFate::Refuse ? HidSendResult::Refused : HidSendResult::Sent;
+}
+
+FrameFate SimulatedBackend::scenarioFate(Device& device, bool& unplugAfter) {
+    using Action = SimulatedFault::Action;
+    const std::optional<SimulatedFault>& fault = device.setup.fault;
+    if (!fault || device.faultSpent)
+        return FrameFate::Accept;
+    ++device.faultFrames;
+    if (device.faultFrames <= fault->afterFrames) {
+        if (fault->action == Action::Unplug && device.faultFrames == fault->afterFrames) {
+            device.faultSpent = true;
+            unplugAfter = true;
+        }
+        return FrameFate::Accept;
+    }
+    switch (fault->action) {
+    case Action::Refuse:
+        return FrameFate::Refuse;
+    case Action::Drop:
+        return FrameFate::Drop;
+    case Action::Vanish:
+        device.faultSpent = true;
+        return FrameFate::Vanish;
+    case Action::Unplug:
+        break;
+    }
+    return FrameFate::Accept;
 }
 
 int SimulatedBackend::getFeature(int device, std::uint64_t generation,

@@ -11,12 +11,24 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace varnix {
+
+// A fault a scenario gives a device: its first `afterFrames` set-feature frames are accepted,
+// then every later frame is refused (the send fails) or dropped (sent, but ignored), or the next
+// frame finds the device pulled out (vanish), or the device is pulled out right after the last
+// accepted frame (unplug). Vanish and unplug happen once; a device plugged in again works.
+struct SimulatedFault {
+    enum class Action { Refuse, Drop, Vanish, Unplug };
+    Action action = Action::Refuse;
+    int afterFrames = 0;
+    bool operator==(const SimulatedFault&) const = default;
+};
 
 struct VirtualDeviceSetup {
     std::uint16_t vid = 0;
@@ -26,6 +38,7 @@ struct VirtualDeviceSetup {
     int memorySize = 16384;
     bool plugged = true;
     bool writeFirst = false; // enumerate the write collection before the read collection
+    std::optional<SimulatedFault> fault = std::nullopt;
 };
 
 class ScenarioError : public std::runtime_error {
@@ -79,7 +92,8 @@ public:
 
     // Queues an input report on the device's read collection.
     void injectInputReport(int device, std::vector<std::uint8_t> report);
-    // Decides the fate of each later set-feature frame of a device (null: accept all).
+    // Decides the fate of each later set-feature frame of a device (null: the scenario's fault,
+    // if any, decides).
     void setFaultHook(int device, std::function<FrameFate(const std::vector<std::uint8_t>&)> hook);
 
     std::vector<std::uint8_t> memory(int device) const;
@@ -101,6 +115,9 @@ private:
                   int timeoutMs);
     bool alive(int device, std::uint64_t generation) const;
     void applyMemoryCommand(Device& device, std::span<const std::uint8_t> report);
+    // What the scenario's fault makes of the next frame; `unplugAfter` when the device is to be
+    // pulled out once this frame is taken.
+    static FrameFate scenarioFate(Device& device, bool& unplugAfter);
     void unplugLocked(int device);
 
     Clock& clock_;

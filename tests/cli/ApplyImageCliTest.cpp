@@ -2,6 +2,7 @@
 // varnixctl apply-image on the simulated demo devices: traces, stop positions, exit codes.
 #include "tests/support/DemoCliFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -91,6 +92,29 @@ TEST_F(ApplyImageCliTest, DeviceThatIsNotConnectedFailsWithOneLine) {
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, EndsWith("varnixctl: device 1 (Tavro_Quenra-Rum2) is not connected\n"));
     EXPECT_THAT(result.out, IsEmpty());
+}
+
+TEST_F(ApplyImageCliTest, FaultsOfTheScenarioEndTheWriteWithOneLineAndStatusOne) {
+    // Each demo device fails after three frames in its own way.
+    test::writeTextFile(res / "sim/demo.json", R"({"devices": [
+        {"vid": 12625, "pid": 5185, "product": "Tavro_Quenra-Rum1",
+         "fault": {"after_frames": 3, "then": "vanish"}},
+        {"vid": 12625, "pid": 9041, "product": "Tavro_Quenra-Sel1",
+         "fault": {"after_frames": 3, "then": "refuse"}},
+        {"vid": 12625, "pid": 12337, "product": "Tavro_Quenra-Wel1", "memory_size": 4096,
+         "fault": {"after_frames": 3, "then": "unplug"}}]})");
+    const std::pair<int, const char*> cases[] = {
+        {DemoMouse, "the device was removed during the apply"},
+        {DemoKeyboard, "the device refused"},
+        {DemoPad, "the device was removed during the apply"},
+    };
+    for (const auto& [device, message] : cases) {
+        const Result result = run("apply-image --device " + std::to_string(device) +
+                                  " --block 8 '" + fixture("runs-5-9.image") + "'");
+        EXPECT_EQ(result.status, 1) << device;
+        EXPECT_THAT(result.err, HasSubstr(message)) << device;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
 }
 
 TEST_F(ApplyImageCliTest, BadArgumentsAndBadImagesExitWithTwo) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual device itself: scenario files, plugging, input reports and injected faults.
-#include "device/FindDev.h"
 #include "device/SimulatedBackend.h"
+
+#include "device/FindDev.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <set>
 #include <thread>
 
@@ -42,6 +42,19 @@ TEST(ScenarioTest, RejectsBadScenariosWithAReadableReason) {
         {R"({"devices": [{"vid": 1, "pid": 2, "plugged": 1}]})", "must be true or false"},
         {R"({"devices": [{"vid": 1, "pid": 2, "memory_size": 0}]})", "memory_size"},
         {R"({"devices": 3})", "\"devices\" array"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": "refuse"}]})",
+         "\"fault\" must be an object"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"after_frames": 3}}]})", "needs \"then\""},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "explode"}}]})",
+         "\"then\" must be"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "drop", "after_frames": -1}}]})",
+         "between 0 and 1000000"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "drop", "after_frames": 1.5}}]})",
+         "between 0 and 1000000"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "unplug"}}]})",
+         "\"unplug\" needs \"after_frames\" of 1 or more"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "drop", "when": 1}}]})",
+         "unknown key \"when\" in \"fault\""},
         {R"([])", "JSON object"},
     };
     for (const auto& [json, reason] : cases) {
@@ -85,9 +98,8 @@ protected:
 
 TEST_F(SimulatedDeviceTest, UnplugKillsOldHandlesAndReplugNeedsANewOpen) {
     std::vector<std::pair<std::string, bool>> events;
-    backend.setPlugObserver([&](int, const std::string& path, bool arrived) {
-        events.emplace_back(path, arrived);
-    });
+    backend.setPlugObserver(
+        [&](int, const std::string& path, bool arrived) { events.emplace_back(path, arrived); });
     HidHandlePtr write = backend.open(backend.writePath(0), HidAccess::Write);
     ASSERT_TRUE(write);
     const std::vector<std::uint8_t> frame{7, 0x18, 0, 0, 0, 0, 0, 0};
@@ -139,6 +151,71 @@ TEST_F(SimulatedDeviceTest, DroppedFramesAreAcknowledgedButIgnored) {
     backend.setFaultHook(0, [](const std::vector<std::uint8_t>&) { return FrameFate::Drop; });
     EXPECT_TRUE(write->sendFeatureReport(std::vector<std::uint8_t>{7, 0x18, 0x10, 0, 0, 0, 0, 0}));
     EXPECT_EQ(backend.activationCount(0), 0);
+}
+
+// A memory "activate" frame: the device counts each one it takes.
+const std::vector<std::uint8_t> Activate{
+    frame::ReportId, frame::MemoryCommand, frame::OpActivate, 0, 0, 0, 0, 0};
+
+// A scenario's fault, frame by frame: what each send returns, what the device keeps, and whether
+// it is still there.
+TEST(ScenarioFaultTest, EachFaultStartsAfterItsFramesAndVanishingHappensOnce) {
+    using Action = SimulatedFault::Action;
+    const auto setups = parseScenario(R"({"devices": [
+        {"vid": 12625, "pid": 5185, "fault": {"after_frames": 2, "then": "vanish"}}]})");
+    ASSERT_EQ(setups.size(), 1u);
+    EXPECT_EQ(setups[0].fault, (SimulatedFault{Action::Vanish, 2}));
+
+    struct Case {
+        Action action;
+        std::vector<HidSendResult> sends; // of five frames
+        int accepted;                     // frames the device took
+        bool pluggedAfter;
+    };
+    using R = HidSendResult;
+    const Case cases[] = {
+        {Action::Refuse, {R::Sent, R::Sent, R::Refused, R::Refused, R::Refused}, 2, true},
+        {Action::Drop, {R::Sent, R::Sent, R::Sent, R::Sent, R::Sent}, 2, true},
+        {Action::Vanish, {R::Sent, R::Sent, R::Gone, R::Gone, R::Gone}, 2, false},
+        {Action::Unplug, {R::Sent, R::Sent, R::Gone, R::Gone, R::Gone}, 2, false},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock;
+        VirtualDeviceSetup setup{0x3151, 0x1441, "M", 0, 2048, true, false};
+        setup.fault = SimulatedFault{c.action, 2};
+        SimulatedBackend backend({setup}, clock);
+        std::vector<bool> removals;
+        backend.setPlugObserver(
+            [&](int, const std::string&, bool arrived) { removals.push_back(!arrived); });
+        HidHandlePtr write = backend.open(backend.writePath(0), HidAccess::Write);
+        std::vector<HidSendResult> sends;
+        for (int n = 0; n < 5; ++n)
+            sends.push_back(write->sendFeature(Activate));
+        const int index = static_cast<int>(c.action);
+        EXPECT_EQ(sends, c.sends) << index;
+        EXPECT_EQ(backend.activationCount(0), c.accepted) << index;
+        EXPECT_EQ(backend.isPlugged(0), c.pluggedAfter) << index;
+        EXPECT_EQ(removals.size(), c.pluggedAfter ? 0u : 1u) << index;
+        if (c.pluggedAfter)
+            continue;
+        // Plugged in again, the device works: the pull happened once.
+        backend.plug(0);
+        HidHandlePtr again = backend.open(backend.writePath(0), HidAccess::Write);
+        EXPECT_EQ(again->sendFeature(Activate), HidSendResult::Sent) << index;
+        EXPECT_EQ(backend.activationCount(0), c.accepted + 1) << index;
+    }
+}
+
+// A test's own hook wins over the scenario's fault.
+TEST(ScenarioFaultTest, AFaultHookTakesOverFromTheScenario) {
+    ManualClock clock;
+    VirtualDeviceSetup setup{0x3151, 0x1441, "M", 0, 2048, true, false};
+    setup.fault = SimulatedFault{SimulatedFault::Action::Refuse, 0};
+    SimulatedBackend backend({setup}, clock);
+    backend.setFaultHook(0, [](const std::vector<std::uint8_t>&) { return FrameFate::Accept; });
+    HidHandlePtr write = backend.open(backend.writePath(0), HidAccess::Write);
+    EXPECT_EQ(write->sendFeature(std::vector<std::uint8_t>{7, 0x18, 0, 0, 0, 0, 0, 0}),
+              HidSendResult::Sent);
 }
 
 } // namespace
