@@ -117,6 +117,9 @@ void IniFile::setContents(std::string_view bytes) {
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         converted = utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         bytes = converted;
+        // A second byte order mark starts the text itself. Written back as UTF-8 it needs a mark
+        // of its own in front, or the next read would take it for one and see another first line.
+        utf8Bom_ = bytes.starts_with(Utf8Bom);
     }
     lineEnd_ = bytes.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
     lines_.clear();

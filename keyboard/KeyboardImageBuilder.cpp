@@ -89,14 +89,15 @@ ColourPlanes KeyboardImageBuilder::colourPlanes(const LedEffect& effect,
 }
 
 int KeyboardImageBuilder::slotNumber(const LedEffect& effect, int specialMode) {
-    int number = 0;
+    // 64 bits: the selected slot comes from the file and may be the largest int.
+    std::int64_t number = 0;
     if (effect.mode == 2 || effect.colourType == LedSingleColour)
-        number = effect.selectedSlot + 1;
+        number = std::int64_t{effect.selectedSlot} + 1;
     if (specialMode == SpecialModeAllSlots)
-        return number > 0 ? number - 1 : 0;
+        return number > 0 ? static_cast<int>(number - 1) : 0;
     if (number == 1 && effect.firstEnabledSlot() >= 0)
         number = effect.firstEnabledSlot() + 1;
-    return number;
+    return static_cast<int>(number);
 }
 
 int KeyboardImageBuilder::deviceDirection(int direction) {
@@ -140,14 +141,19 @@ void KeyboardImageBuilder::putHeader(ParameterImage& image, int base) const {
     const int altF4 = settingCode(kbfiles::AltF4Lock);
     const int winApp = settingCode(kbfiles::WinAppLock);
     const int allKey = settingCode(kbfiles::AllKeyLock);
-    constexpr int deviceFlag = 0; // bit 7: a device flag the page does not drive
-    const int lock = (((((altF4 == 0 ? 2 : 0) | (deviceFlag * 4)) + feature.WIN_LOCK_SAVE_EN) * 2 +
-                       feature.FN_W_ENB) *
-                          4 +
-                      winApp) *
-                         4 +
-                     allKey;
-    image.add(base + LockByte, byteOf(lock));
+    constexpr unsigned deviceFlag = 0; // bit 7: a device flag the page does not drive
+    // Only the low byte is written. The switches come from the model's files and may hold any
+    // number, so the byte is formed in unsigned arithmetic, which keeps the same low bits
+    // without overflowing.
+    auto bits = [](int value) { return static_cast<unsigned>(value); };
+    const unsigned lock =
+        (((((altF4 == 0 ? 2u : 0u) | (deviceFlag * 4)) + bits(feature.WIN_LOCK_SAVE_EN)) * 2 +
+          bits(feature.FN_W_ENB)) *
+             4 +
+         bits(winApp)) *
+            4 +
+        bits(allKey);
+    image.add(base + LockByte, static_cast<std::uint8_t>(lock & 0xFF));
 
     const ColourPlanes planes = colourPlanes(led, feature.RGBLED);
     const std::array<int, 3> x = device_.effectiveSettings();
@@ -171,8 +177,13 @@ void KeyboardImageBuilder::putHeader(ParameterImage& image, int base) const {
                                                              (device_.flagY ? FlagYValue : 0)));
     image.add(base + SwitchWord3Low, byteOf(words[2]));
 
-    image.add(base + EffectByte, byteOf((((led.speed - 1) & 7) << SpeedShift) |
-                                        (((7 - led.brightness) & 7) << BrightnessShift) |
+    // Speed and brightness as the file has them, any number: their low bits in unsigned
+    // arithmetic.
+    const unsigned speedCode = (static_cast<unsigned>(led.speed) - 1) & 7;
+    const unsigned brightnessCode = (7 - static_cast<unsigned>(led.brightness)) & 7;
+    image.add(base + EffectByte,
+              static_cast<std::uint8_t>((speedCode << SpeedShift) |
+                                        (brightnessCode << BrightnessShift) |
                                         ((deviceDirection(led.direction) & 3) << DirectionShift)));
     image.add(base + ModeSlotByte,
               byteOf((led.mode & 0xF) |

@@ -24,7 +24,8 @@ std::optional<PadDeviceValues> SharedLightingWriter::padValues(const SharedLight
     PadDeviceValues values;
     values.fill(*effect);
     values.colourIndex = lighting.colourIndex();
-    values.speed = lighting.speed - 1;
+    // Only the low bits reach the device; the file's speed may be the smallest int.
+    values.speed = static_cast<std::int32_t>(std::int64_t{lighting.speed} - 1);
     return values;
 }
 

@@ -21,8 +21,9 @@ std::uint8_t byteOf(int high, int low) {
 
 void PadDeviceValues::fill(const LedEffect& effect) {
     mode = effect.mode;
+    // Only the low bits reach the device; the file's slot may be the largest int.
     if (effect.mode == LedModeConstant || effect.colourType == LedSingleColour)
-        colourIndex = effect.selectedSlot + 1;
+        colourIndex = static_cast<std::int32_t>(std::int64_t{effect.selectedSlot} + 1);
     else if (effect.colourType == LedCycleColours)
         colourIndex = 0;
     enableMask = 0;
@@ -69,9 +70,10 @@ ParameterImage PadImageBuilder::build(const PadDeviceValues& values) {
     image.add(pi::DeviceFields2, 0);
     image.add(pi::DeviceFields2 + 1, 0);
     image.add(pi::FixedLow2, static_cast<std::uint8_t>(values.fixedValues[1] & 0xFF));
-    image.add(pi::Effect,
-              static_cast<std::uint8_t>((values.direction & 3) << 6 |
-                                        ((7 - values.brightness) & 7) << 3 | (values.speed & 7)));
+    // The brightness may be any number a file holds: its low bits in unsigned arithmetic.
+    const unsigned brightnessCode = (7 - static_cast<unsigned>(values.brightness)) & 7;
+    image.add(pi::Effect, static_cast<std::uint8_t>((values.direction & 3) << 6 |
+                                                    brightnessCode << 3 | (values.speed & 7)));
     image.add(pi::Mode,
               static_cast<std::uint8_t>((values.symmetric ? 0x80 : 0) |
                                         (values.colourIndex & 7) << 4 | (values.mode & 0x0F)));

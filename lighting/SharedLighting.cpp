@@ -45,20 +45,19 @@ std::optional<std::int64_t> SharedLighting::repeatIntervalMs() const {
     const std::int64_t n = colourCount();
     if (mode != SharedModeNeon && n <= 1)
         return std::nullopt;
-    const std::int64_t k = 7 - speed;
-    std::int64_t interval = 0;
-    switch (mode) {
-    case 2:
-    case 3:
-        interval = k * ledCount * n * PerLedStep;
-        break;
-    case 4:
-        interval = k * ledCount * n * (ledCount < ManyLeds ? PerLedStep : PerLedStepManyLeds);
-        break;
-    default:
-        interval = k * n * PerColourStep;
-        break;
+    const std::int64_t k = 7 - std::int64_t{speed};
+    std::int64_t step = PerColourStep;
+    std::int64_t leds = 1;
+    if (mode == 2 || mode == 3 || mode == 4) {
+        step = mode == 4 && ledCount >= ManyLeds ? PerLedStepManyLeds : PerLedStep;
+        leds = ledCount;
     }
+    // Speed and LED count come from the file: a product past 64 bits is no interval either.
+    std::int64_t interval = 0;
+    if (__builtin_mul_overflow(k, leds, &interval) ||
+        __builtin_mul_overflow(interval, n, &interval) ||
+        __builtin_mul_overflow(interval, step, &interval))
+        return std::nullopt;
     // A speed of 7 or more, or no LEDs, would give a timer that never waits.
     if (interval <= 0)
         return std::nullopt;
@@ -66,7 +65,10 @@ std::optional<std::int64_t> SharedLighting::repeatIntervalMs() const {
 }
 
 std::int32_t SharedLighting::colourIndex() const {
-    return deviceModeCode(mode) == LedModeConstant ? selectedSlot + 1 : 0;
+    // The file's slot may be the largest int; the devices take the low bits.
+    return deviceModeCode(mode) == LedModeConstant
+               ? static_cast<std::int32_t>(std::int64_t{selectedSlot} + 1)
+               : 0;
 }
 
 LedEffect SharedLighting::asLedEffect() const {

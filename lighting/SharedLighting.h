@@ -48,7 +48,7 @@ public:
     int colourCount() const;
     // How often the effect is written again to keep the devices in step, in milliseconds;
     // nothing when it is written once (one colour, not Neon) or when the formula gives no
-    // positive interval.
+    // positive interval (or one past 64 bits, from a file's speed or LED count).
     std::optional<std::int64_t> repeatIntervalMs() const;
 
     // The record's fields as a lighting effect (mode as the position, default colour type).

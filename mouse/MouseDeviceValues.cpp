@@ -88,7 +88,8 @@ MouseDeviceValues MouseDeviceValues::fromModel(const MouseConfigModel& model,
     const int keyCount = std::clamp(model.keyNum, 0, mousemodel::FeatureKeyCount);
     for (int p = 0; p < mousemodel::ProfileCount; ++p) {
         for (int i = 0; i < keyCount; ++i) {
-            const int slot = model.keyMap[static_cast<std::size_t>(i)] - 1;
+            // 64 bits: the key map comes from the model's file and may hold the smallest int.
+            const std::int64_t slot = std::int64_t{model.keyMap[static_cast<std::size_t>(i)]} - 1;
             const MouseKeyBinding* binding = model.binding(p, i);
             if (!binding || slot < 0 || slot >= md::SlotCount)
                 continue;
