@@ -94,6 +94,14 @@ std::string resourceFile(const fs::path& relative) {
     return *bytes;
 }
 
+fs::path modelRoot(std::string_view name, const fs::path& shipped,
+                   std::initializer_list<std::string_view> files) {
+    const fs::path made = freshFolder(name);
+    for (const std::string_view file : files)
+        writeFile(made / "Model" / file, resourceFile(shipped / file));
+    return made;
+}
+
 Expected<ParameterImage> savedImage(std::int32_t devType, const fs::path& resourceRoot,
                                     const fs::path& modelFolder) {
     static NoDevices backend;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,11 @@ std::filesystem::path freshFolder(std::string_view name);
 void writeFile(const std::filesystem::path& file, std::string_view bytes);
 // A file of the source tree's resource folder; ends the run when it cannot be read.
 std::string resourceFile(const std::filesystem::path& relative);
+
+// A fresh folder `name` (a resource root) whose folder "Model" holds copies of the files
+// `files` (relative paths) of the shipped model folder `shipped` (relative to res/).
+std::filesystem::path modelRoot(std::string_view name, const std::filesystem::path& shipped,
+                                std::initializer_list<std::string_view> files);
 
 // The image an apply of a model folder's saved configuration writes, built through the device
 // kind of devType as varnixctl and the pages build it (a keyboard at base address 0, so that no

@@ -21,12 +21,8 @@ namespace {
 // The resource root: the model folder below it holds the four INI files and the shipped mouse
 // configuration (the mouse image needs one).
 const fs::path& resourceRoot() {
-    static const fs::path root = [] {
-        const fs::path made = fuzz::freshFolder("feature");
-        fuzz::writeFile(MouseConfigFile::configPath(made / "Model"),
-                        fuzz::resourceFile("MouseKorv/MouseA/Config/MouseConfig.json"));
-        return made;
-    }();
+    static const fs::path root =
+        fuzz::modelRoot("feature", "MouseKorv/MouseA", {"Config/MouseConfig.json"});
     return root;
 }
 

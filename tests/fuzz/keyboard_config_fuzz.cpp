@@ -15,13 +15,9 @@ constexpr const char* ModelName = "Tavro_Quenra-Sel1";
 
 // The resource root with one keyboard model: its key matrix, feature profile and extra keys.
 const fs::path& resourceRoot() {
-    static const fs::path root = [] {
-        const fs::path made = fuzz::freshFolder("keyboard");
-        for (const char* file : {kbfiles::LayoutIni, kbfiles::ExtKeysJson, "Config/Config.ini"})
-            fuzz::writeFile(made / "Model" / file,
-                            fuzz::resourceFile(fs::path("KeyboardKorv/KeyboardA") / file));
-        return made;
-    }();
+    static const fs::path root =
+        fuzz::modelRoot("keyboard", "KeyboardKorv/KeyboardA",
+                        {kbfiles::LayoutIni, kbfiles::ExtKeysJson, "Config/Config.ini"});
     return root;
 }
 

@@ -13,13 +13,8 @@ namespace {
 
 // The resource root with one keyboard model: key matrix and feature profile, no saved file.
 const fs::path& resourceRoot() {
-    static const fs::path root = [] {
-        const fs::path made = fuzz::freshFolder("extkeys");
-        for (const char* file : {kbfiles::LayoutIni, "Config/Config.ini"})
-            fuzz::writeFile(made / "Model" / file,
-                            fuzz::resourceFile(fs::path("KeyboardKorv/KeyboardA") / file));
-        return made;
-    }();
+    static const fs::path root = fuzz::modelRoot("extkeys", "KeyboardKorv/KeyboardA",
+                                                 {kbfiles::LayoutIni, "Config/Config.ini"});
     return root;
 }
 

@@ -15,12 +15,8 @@ constexpr const char* ModelName = "Tavro_Quenra-Rum1";
 
 // The resource root with one mouse model: its feature profile.
 const fs::path& resourceRoot() {
-    static const fs::path root = [] {
-        const fs::path made = fuzz::freshFolder("mouse");
-        fuzz::writeFile(made / "Model/Config/DeviceFeature.ini",
-                        fuzz::resourceFile("MouseKorv/MouseA/Config/DeviceFeature.ini"));
-        return made;
-    }();
+    static const fs::path root =
+        fuzz::modelRoot("mouse", "MouseKorv/MouseA", {"Config/DeviceFeature.ini"});
     return root;
 }
 

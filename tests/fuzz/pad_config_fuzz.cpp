@@ -14,13 +14,8 @@ constexpr const char* ModelName = "Tavro_Quenra-Wel1";
 
 // The resource root with one pad model: its feature profile.
 const fs::path& resourceRoot() {
-    static const fs::path root = [] {
-        const fs::path made = fuzz::freshFolder("pad");
-        for (const char* file : {"Config/Setup.ini", "Config/Config.ini"})
-            fuzz::writeFile(made / "Model" / file,
-                            fuzz::resourceFile(fs::path("PadKorv/PadA") / file));
-        return made;
-    }();
+    static const fs::path root =
+        fuzz::modelRoot("pad", "PadKorv/PadA", {"Config/Setup.ini", "Config/Config.ini"});
     return root;
 }
 
