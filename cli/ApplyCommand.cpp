@@ -9,23 +9,10 @@ namespace varnix::cli {
 namespace {
 
 int runApplyKind(CliContext& context, const DeviceKind& kind, const CommandArguments& arguments) {
-    const std::string name(kind.name);
-    const std::string command = "apply " + name;
+    const std::string command = "apply " + std::string(kind.name);
     const DeviceKindOptions options = parseDeviceKindOptions(arguments, command, true);
     DeviceRecord& record = deviceRecordOf(context, options.device, kind.devType, command);
-    if (reportUnconnected(command, record))
-        return ExitFailure;
-    const KindModel model = kindModelOf(context, record);
-    FindDev& catalogue = context.catalogue();
-    const std::unique_ptr<ApplyWriter> writer =
-        kind.writer(catalogue, kind.savedImage(catalogue, model), model);
-    FrameRecorder recorder(context, record);
-    const ApplyResult result = runWriterOn(record, *writer);
-    if (options.trace)
-        recorder.print();
-    if (unreadableModel(result))
-        throw UsageError(name + " " + record.DevName + ": " + result.detail);
-    return applyExitStatus(name + " " + record.DevName, result);
+    return applySavedConfiguration(context, kind, record, options.trace);
 }
 
 int runApply(CliContext& context, const CommandArguments& arguments) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "apply shared": the saved shared lighting written to every connected device (or to one).
+// The applies of varnixctl: a kind's saved configuration to its device, and the saved shared
+// lighting to every connected device (or to one).
 #include "cli/ApplyShared.h"
 
 #include "cli/DeviceCommandSupport.h"
@@ -31,6 +32,24 @@ SharedOptions parseSharedOptions(const CommandArguments& arguments) {
 }
 
 } // namespace
+
+int applySavedConfiguration(CliContext& context, const DeviceKind& kind, DeviceRecord& record,
+                            bool trace) {
+    const std::string name(kind.name);
+    if (reportUnconnected("apply " + name, record))
+        return ExitFailure;
+    const KindModel model = kindModelOf(context, record);
+    FindDev& catalogue = context.catalogue();
+    const std::unique_ptr<ApplyWriter> writer =
+        kind.writer(catalogue, kind.savedImage(catalogue, model), model);
+    FrameRecorder recorder(context, record);
+    const ApplyResult result = runWriterOn(record, *writer);
+    if (trace)
+        recorder.print();
+    if (unreadableModel(result))
+        throw UsageError(name + " " + record.DevName + ": " + result.detail);
+    return applyExitStatus(name + " " + record.DevName, result);
+}
 
 int runApplyShared(CliContext& context, const CommandArguments& arguments) {
     const SharedOptions options = parseSharedOptions(arguments);

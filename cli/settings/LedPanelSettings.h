@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lighting settings every lit kind has, under "light.", made through the page's panel model:
+//   light.mode         a mode's name (Breathing, Constant, ...; the shared panel has eight)
+//   light.colourtype   single or cycle (not on the shared panel)
+//   light.slot         the slot a single colour comes from, 1 to 7 (an enabled one)
+//   light.colourN      slot N's colour as RRGGBB, N from 1 to 7
+//   light.colourN.enabled  on or off; the last enabled slot stays on
+//   light.brightness   1 to 7, at most the device's limit where it has one
+//   light.speed        1 to 5
+//   light.direction    backward, positive, twoway or cover
+//   light.symmetric    on or off (not on the shared panel)
+#pragma once
+
+#include "cli/settings/KindSettings.h"
+#include "lighting/LedPanelModel.h"
+
+namespace varnix::cli {
+
+// Appends the panel's settings to `settings`.
+void showLighting(const LedPanelModel& panel, nlohmann::ordered_json& settings);
+
+// Makes one change when it names a lighting setting: nothing when it does not (the caller tries
+// its own names), else the outcome (Status::Refused with the rule for a refused change). Throws
+// UsageError for a value of the wrong form.
+std::optional<Outcome> setLighting(LedPanelModel& panel, const Assignment& change);
+
+} // namespace varnix::cli
