@@ -133,7 +133,8 @@ SimulatedFault parseFault(const nlohmann::json& value, const std::string& where)
     return fault;
 }
 
-std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& document) {
+std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& document,
+                                                      const std::filesystem::path& folder) {
     if (!document.is_object())
         throw ScenarioError("the scenario must be a JSON object");
     for (const auto& [key, value] : document.items())
@@ -185,6 +186,12 @@ std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& docu
                 setup.writeFirst = flag();
             } else if (key == "fault") {
                 setup.fault = parseFault(value, where);
+            } else if (key == "memory_file") {
+                if (!value.is_string() || value.get<std::string>().empty())
+                    throw ScenarioError(where + ": \"memory_file\" must be a file name");
+                setup.memoryFile = folder / std::filesystem::path(value.get<std::string>());
+            } else if (key == "frame_delay_ms") {
+                setup.frameDelayMs = number(0, 1000);
             } else {
                 throw ScenarioError(where + ": unknown key \"" + key + "\"");
             }
@@ -198,14 +205,15 @@ std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& docu
 
 } // namespace
 
-std::vector<VirtualDeviceSetup> parseScenario(const std::string& json) {
+std::vector<VirtualDeviceSetup> parseScenario(const std::string& json,
+                                              const std::filesystem::path& folder) {
     nlohmann::json document;
     try {
         document = parseJson(json);
     } catch (const nlohmann::json::exception& error) {
         throw ScenarioError(std::string("not valid JSON: ") + error.what());
     }
-    return parseScenarioDocument(document);
+    return parseScenarioDocument(document, folder);
 }
 
 std::vector<VirtualDeviceSetup> loadScenarioFile(const std::filesystem::path& file) {
@@ -213,7 +221,7 @@ std::vector<VirtualDeviceSetup> loadScenarioFile(const std::filesystem::path& fi
     if (!bytes)
         throw ScenarioError("cannot read scenario file " + file.string());
     try {
-        return parseScenario(*bytes);
+        return parseScenario(*bytes, file.parent_path());
     } catch (const ScenarioError& error) {
         throw ScenarioError(file.string() + ": " + error.what());
     }
@@ -225,11 +233,29 @@ SimulatedBackend::SimulatedBackend(std::vector<VirtualDeviceSetup> devices, Cloc
         Device device;
         device.memory.assign(static_cast<std::size_t>(setup.memorySize), 0);
         device.setup = std::move(setup);
+        loadMemory(device);
         devices_.push_back(std::move(device));
     }
 }
 
 SimulatedBackend::~SimulatedBackend() = default;
+
+void SimulatedBackend::loadMemory(Device& device) {
+    if (device.setup.memoryFile.empty())
+        return;
+    const std::optional<std::string> bytes = readWholeFile(device.setup.memoryFile);
+    if (bytes && bytes->size() == device.memory.size())
+        std::copy(bytes->begin(), bytes->end(), device.memory.begin());
+}
+
+void SimulatedBackend::saveMemory(const Device& device) {
+    if (device.setup.memoryFile.empty())
+        return;
+    const Outcome saved = writeFileAtomically(
+        device.setup.memoryFile, std::string(device.memory.begin(), device.memory.end()));
+    if (!saved)
+        debugOutput("simulated device: " + saved.detail);
+}
 
 int SimulatedBackend::deviceCount() const {
     std::lock_guard lock(mutex_);
@@ -320,6 +346,7 @@ void SimulatedBackend::applyMemoryCommand(Device& device, std::span<const std::u
     }
     case frame::OpActivate:
         ++device.activations;
+        saveMemory(device);
         break;
     case frame::OpEnd:
         device.stagedAddress = -1;
@@ -334,6 +361,12 @@ HidSendResult SimulatedBackend::sendFeature(int device, std::uint64_t generation
                                             std::span<const std::uint8_t> report) {
     std::unique_lock lock(mutex_);
     Device& d = devices_[static_cast<std::size_t>(device)];
+    if (d.setup.frameDelayMs > 0) {
+        const int delay = d.setup.frameDelayMs;
+        lock.unlock();
+        clock_.sleepMs(delay);
+        lock.lock();
+    }
     if (!d.setup.plugged || d.generation != generation)
         return HidSendResult::Gone;
     std::vector<std::uint8_t> bytes(report.begin(), report.end());

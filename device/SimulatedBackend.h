@@ -39,6 +39,12 @@ struct VirtualDeviceSetup {
     bool plugged = true;
     bool writeFirst = false; // enumerate the write collection before the read collection
     std::optional<SimulatedFault> fault = std::nullopt;
+    // Where the device keeps its memory between runs, as a real device does: read when the
+    // backend is made (when it exists and has the memory's size), written after every
+    // activation. Empty: the memory starts zeroed and is forgotten.
+    std::filesystem::path memoryFile = {};
+    // How long every set-feature frame takes, a slow device for demos and interrupted writes.
+    int frameDelayMs = 0;
 };
 
 class ScenarioError : public std::runtime_error {
@@ -46,8 +52,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses a scenario {"devices": [...]}; throws ScenarioError with a readable message.
-std::vector<VirtualDeviceSetup> parseScenario(const std::string& json);
+// Parses a scenario {"devices": [...]}; throws ScenarioError with a readable message. Relative
+// memory files are taken from `folder`.
+std::vector<VirtualDeviceSetup> parseScenario(const std::string& json,
+                                              const std::filesystem::path& folder = {});
 std::vector<VirtualDeviceSetup> loadScenarioFile(const std::filesystem::path& file);
 
 enum class FrameKind { SetFeature, GetFeature };
@@ -119,6 +127,8 @@ private:
     // pulled out once this frame is taken.
     static FrameFate scenarioFate(Device& device, bool& unplugAfter);
     void unplugLocked(int device);
+    static void loadMemory(Device& device);
+    static void saveMemory(const Device& device);
 
     Clock& clock_;
     mutable std::mutex mutex_;

@@ -55,6 +55,9 @@ TEST(ScenarioTest, RejectsBadScenariosWithAReadableReason) {
          "\"unplug\" needs \"after_frames\" of 1 or more"},
         {R"({"devices": [{"vid": 1, "pid": 2, "fault": {"then": "drop", "when": 1}}]})",
          "unknown key \"when\" in \"fault\""},
+        {R"({"devices": [{"vid": 1, "pid": 2, "memory_file": ""}]})", "must be a file name"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "memory_file": 3}]})", "must be a file name"},
+        {R"({"devices": [{"vid": 1, "pid": 2, "frame_delay_ms": 5000}]})", "between 0 and 1000"},
         {R"([])", "JSON object"},
     };
     for (const auto& [json, reason] : cases) {
@@ -87,6 +90,36 @@ TEST(ScenarioTest, ShippedDemoScenarioMatchesTheShippedCatalogue) {
             types.insert(record.DevType);
     EXPECT_EQ(types, (std::set<int>{1, 2, 3}));
     EXPECT_EQ(quiet.debug(), "Start Unzip...\n"); // and no problem with an entry
+}
+
+TEST(ScenarioTest, AMemoryFileKeepsWhatTheLastActivationLeftForTheNextRun) {
+    test::TempDir folder;
+    test::writeTextFile(folder / "scenario.json", R"({"devices": [
+        {"vid": 12625, "pid": 5185, "memory_size": 64, "memory_file": "mouse.mem",
+         "frame_delay_ms": 3}]})");
+    const auto setups = loadScenarioFile(folder / "scenario.json");
+    ASSERT_EQ(setups.size(), 1u);
+    EXPECT_EQ(setups[0].memoryFile, folder.path() / "mouse.mem");
+    EXPECT_EQ(setups[0].frameDelayMs, 3);
+    {
+        ManualClock clock;
+        SimulatedBackend backend(setups, clock);
+        HidHandlePtr write = backend.open(backend.writePath(0), HidAccess::Write);
+        ASSERT_TRUE(write);
+        const std::uint64_t before = clock.nowMs();
+        write->sendFeatureReport(std::vector<std::uint8_t>{7, 0x18, 0x03, 0, 0x10, 0, 0xAB, 0});
+        write->sendFeatureReport(std::vector<std::uint8_t>{7, 0x18, 0x09, 0, 0x10, 0, 0, 0});
+        EXPECT_EQ(clock.nowMs() - before, 6u); // every frame takes its delay
+        // Committed but not activated: not kept yet.
+        EXPECT_FALSE(std::filesystem::exists(folder / "mouse.mem"));
+        write->sendFeatureReport(std::vector<std::uint8_t>{7, 0x18, 0x10, 0, 0, 0, 0, 0});
+    }
+    ASSERT_EQ(std::filesystem::file_size(folder / "mouse.mem"), 64u);
+    SimulatedBackend again(setups);
+    EXPECT_EQ(again.memory(0)[0x10], 0xAB);
+    // A file of another size is not this device's memory.
+    test::writeTextFile(folder / "mouse.mem", "short");
+    EXPECT_EQ(SimulatedBackend(setups).memory(0), std::vector<std::uint8_t>(64, 0));
 }
 
 class SimulatedDeviceTest : public ::testing::Test {
