@@ -53,6 +53,8 @@ CMainWnd::CMainWnd(Options options)
         options_.programFolder = varnix::programFolder();
     updates_ = std::make_unique<UpdateController>(*this);
     setWindowIcon(QIcon(SkinImage::resolvePath(AppIcon)));
+    journal_ = std::make_shared<ApplyJournal>(ApplyJournal::folderUnder(options_.resourceRoot));
+    setProcessApplyJournal(journal_);
 }
 
 CMainWnd::~CMainWnd() {
@@ -66,6 +68,8 @@ CMainWnd::~CMainWnd() {
     fonts_.unregisterAll();
     SkinManager::setGlobalTextProvider(nullptr);
     CurrentWriteHandle().clear();
+    if (processApplyJournal() == journal_)
+        setProcessApplyJournal(nullptr);
 }
 
 std::filesystem::path CMainWnd::resourcePath(const std::string& name) const {
@@ -121,8 +125,9 @@ void CMainWnd::initWindow() {
             offerUpdater(true);
     });
 
-    // The version check runs once the window is up.
+    // The version check runs once the window is up, and a write left unfinished is offered.
     postMessage(WM_UpdateCheck);
+    postMessage(WM_OfferInterrupted);
     // A large macro file is parsed before a page needs it.
     macroReadAhead_ =
         std::make_unique<MacroFileReadAhead>(MacroStore(options_.resourceRoot).filePath);
@@ -250,6 +255,12 @@ void CMainWnd::restoreWindow() {
         show();
     raise();
     activateWindow();
+}
+
+void CMainWnd::showEvent(QShowEvent* event) {
+    SkinWindow::showEvent(event);
+    if (offerWhenShown_)
+        postMessage(WM_OfferInterrupted);
 }
 
 void CMainWnd::createTray() {

@@ -10,6 +10,7 @@
 #include "app/skin/SkinTextProvider.h"
 #include "app/skin/SkinWindow.h"
 #include "common/WindowMessage.h"
+#include "device/ApplyJournal.h"
 #include "device/FindDev.h"
 #include "device/HotplugMonitor.h"
 
@@ -152,6 +153,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void initWindow();
@@ -170,6 +172,10 @@ private:
     // A mouse reported a new DPI stage (2031) or profile (2032).
     void onMouseReport(int message, qintptr wParam, qintptr lParam);
     void noteDeviceList();
+    // Asks, once per run, whether to write the saved settings to each connected device whose
+    // last write did not finish (posted as WM_OfferInterrupted after devices arrive).
+    void offerInterruptedApplies();
+    void writeSavedSettings(const InterruptedApplyOffers::Offer& offer);
 
     Options options_;
     std::unique_ptr<ShellPage> mousePage_; // a MousePage
@@ -179,6 +185,11 @@ private:
     std::unique_ptr<ShellPage> macroPage_;
     QSystemTrayIcon* tray_ = nullptr;
     std::unique_ptr<FindDev> catalogue_;
+    // The process's apply journal while this window lives, and the offers it made.
+    std::shared_ptr<const ApplyJournal> journal_;
+    InterruptedApplyOffers interruptedOffers_;
+    bool offeringInterrupted_ = false;
+    bool offerWhenShown_ = false;
     std::vector<int> barPositions_;
     std::vector<int> previousConnected_;
     std::unique_ptr<DeviceEventHub> events_;

@@ -267,6 +267,8 @@ bool CMainWnd::OnDeviceChange(DeviceChangeEvent event, const std::string& interf
         CurrentWriteHandle().set(devices[shownDevice_].WriteHandle);
     }
     sendToPages(QStringLiteral("USBChange"), shownDevice_);
+    if (event == DeviceChangeEvent::Arrival)
+        postMessage(WM_OfferInterrupted);
     return true;
 }
 

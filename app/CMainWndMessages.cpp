@@ -113,6 +113,9 @@ bool CMainWnd::handleMessage(int message, qintptr wParam, qintptr lParam) {
     case WM_UpdateCheck:
         updates_->runCheck();
         return true;
+    case WM_OfferInterrupted:
+        offerInterruptedApplies();
+        return true;
     case WM_KeyboardDataWarn:
     case WM_MaxDataWarn:
         PopupService::information(this, messageText(QStringLiteral("Tip")),

@@ -2,6 +2,7 @@
 #include "cli/CliContext.h"
 
 #include "common/ResourceRoot.h"
+#include "device/ApplyJournal.h"
 
 namespace varnix::cli {
 
@@ -24,6 +25,9 @@ HidBackend& CliContext::backend() {
 
 FindDev& CliContext::catalogue() {
     if (!catalogue_) {
+        // Every apply of the command notes its write-out, as the window's applies do.
+        setProcessApplyJournal(std::make_shared<ApplyJournal>(
+            ApplyJournal::folderUnder(resolvedResourceRoot())));
         catalogue_ = std::make_unique<FindDev>(backend());
         catalogue_->LoadCatalogue(resolvedResourceRoot());
         catalogue_->OpenCatalogueDevices();

@@ -225,7 +225,7 @@ inline ApplyResult runWriterOn(DeviceRecord& record, ApplyWriter& writer) {
     if (!record.Connected || !record.WriteHandle)
         return ApplyResult::failed(Status::Failed,
                                    "device " + record.DevName + " is not connected");
-    writer.setTarget(record.WriteHandle);
+    writer.setTarget(record);
     return runApplyJob(
         "apply", [&writer](const ProgressCallback& progress) { return writer.write(progress); });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl devices: one line per catalogue row.
 #include "cli/CommandRegistry.h"
+#include "device/ApplyJournal.h"
 
 #include <cstdio>
 
@@ -11,17 +12,23 @@ int runDevices(CliContext& context, const CommandArguments& arguments) {
     if (!arguments.empty())
         throw UsageError("devices takes no arguments");
     const FindDev& catalogue = context.catalogue();
+    const std::vector<JournalEntry> interrupted =
+        ApplyJournal(ApplyJournal::folderUnder(context.resolvedResourceRoot())).entries();
     for (std::size_t i = 0; i < catalogue.DeviceList.size(); ++i) {
         const DeviceRecord& record = catalogue.DeviceList[i];
-        std::printf("%zu %s %04X \"%s\" %s %d\n", i, record.DevTypeString.c_str(),
+        const bool unfinished =
+            interruptedEntryOf(interrupted, record, catalogue.DeviceList).has_value();
+        std::printf("%zu %s %04X \"%s\" %s %d%s\n", i, record.DevTypeString.c_str(),
                     static_cast<unsigned>(record.Pid) & 0xFFFF, record.DevName.c_str(),
-                    record.DevFolder.c_str(), record.Connected ? 1 : 0);
+                    record.DevFolder.c_str(), record.Connected ? 1 : 0,
+                    unfinished ? " interrupted" : "");
     }
     return ExitOk;
 }
 
 const CommandRegistration registration{
-    "devices", {"", "list the catalogue rows: INDEX TYPE PID NAME FOLDER CONNECTED", runDevices}};
+    "devices", {"", "list the catalogue rows: INDEX TYPE PID NAME FOLDER CONNECTED, and \"interrupted\" "
+                 "after a row whose last write did not finish", runDevices}};
 
 } // namespace
 } // namespace varnix::cli

@@ -26,6 +26,7 @@ enum WindowMessage : int {
     WM_MaxDataWarn = 2045,      // parameter image does not fit the device
     WM_MacroTakeKeys = 2047,    // macro page takes over a device page's key list
     WM_ApplyProgress = 2050,    // apply progress; wParam = percent 0..100
+    WM_OfferInterrupted = 2051, // offer to write again where a write did not finish
 };
 
 // The codes by which popups and messages name a page (2025, 2028, 2034, 2047).

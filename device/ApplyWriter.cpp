@@ -23,9 +23,18 @@ ApplyResult ApplyWriter::write(const ProgressCallback& progress) {
     lastImage_ = *image;
     if (const std::optional<std::string> why = whyTooLarge(*image))
         return ApplyResult::failed(Status::TooLarge, "the image does not fit the device: " + *why);
-    return ImageWriteOut(device_, blockSize(), stopPosition(*image)).run(*image, progress, [this] {
-        completion();
-    });
+    const std::shared_ptr<const ApplyJournal> journal =
+        journalEntry_ && target_ ? processApplyJournal() : nullptr;
+    if (journal)
+        journal->begin(*journalEntry_);
+    ApplyResult result =
+        ImageWriteOut(device_, blockSize(), stopPosition(*image)).run(*image, progress, [this] {
+            completion();
+        });
+    // Refused frames are lost: the device holds a partial image just as after a cut.
+    if (journal && result.completed() && result.refusedFrames == 0)
+        journal->finish(*journalEntry_);
+    return result;
 }
 
 } // namespace varnix

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Outcome.h"
+#include "device/ApplyJournal.h"
 #include "device/ApplyResult.h"
 #include "device/FindDev.h"
 #include "device/ParameterImage.h"
@@ -28,7 +29,17 @@ public:
     ApplyWriter(const ApplyWriter&) = delete;
     ApplyWriter& operator=(const ApplyWriter&) = delete;
 
-    void setTarget(HidHandlePtr target) { target_ = std::move(target); }
+    // A bare handle: the write-out is not noted in the apply journal.
+    void setTarget(HidHandlePtr target) {
+        target_ = std::move(target);
+        journalEntry_.reset();
+    }
+    // A catalogue row's device: its write handle, and the row's model and path for the process's
+    // apply journal, which notes the write-out from its start until it ends well.
+    void setTarget(const DeviceRecord& record) {
+        target_ = record.WriteHandle;
+        journalEntry_ = JournalEntry{record.DevName, record.DevicePath};
+    }
     const HidHandlePtr& target() const { return target_; }
 
     // Runs the whole apply on the calling thread and reports progress to the callback. The
@@ -56,6 +67,7 @@ private:
     FindDev& device_;
     ImageSource source_;
     HidHandlePtr target_;
+    std::optional<JournalEntry> journalEntry_;
     std::optional<ParameterImage> lastImage_;
 };
 

@@ -385,7 +385,7 @@ void KeyboardPage::writeToDevice() {
     FindDev device(main_.backend());
     const std::unique_ptr<KeyboardWriter> writer =
         makeKeyboardWriter(device, model_.applyCopy(), model_.macros().groups, deviceState_);
-    writer->setTarget(record.WriteHandle);
+    writer->setTarget(record);
     CapplyProgressWnd::RunApply(*deviceKindOf(DevTypeKeyboard), *writer, &main_, pageWidget());
 }
 

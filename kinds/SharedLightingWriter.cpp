@@ -74,7 +74,7 @@ ApplyResult SharedLightingWriter::writeDevice(const DeviceRecord& record,
         return ApplyResult::failed(Status::Failed, record.DevName + " has no usable model folder");
     std::unique_ptr<ApplyWriter> writer =
         kind->writer(catalogue_, kind->sharedLightingImage(catalogue_, model, lighting), model);
-    writer->setTarget(record.WriteHandle);
+    writer->setTarget(record);
     return writer->write({});
 }
 

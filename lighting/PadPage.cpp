@@ -136,7 +136,7 @@ void PadPage::writeToDevice() {
     // The page's own device object, with its own report buffer, writing to this pad.
     FindDev device(main_.backend());
     PadWriter writer(device, model_.image());
-    writer.setTarget(record.WriteHandle);
+    writer.setTarget(record);
     CapplyProgressWnd::RunApply(*deviceKindOf(DevTypePad), writer, &main_, pageWidget());
 }
 

@@ -326,7 +326,7 @@ std::unique_ptr<MouseWriter> MousePage::writerFor(FindDev& device) {
     for (const std::string& warning : warnings)
         debugOutput("mouse page: " + warning + "\n");
     auto writer = std::make_unique<MouseWriter>(device, std::move(image));
-    writer->setTarget(record.WriteHandle);
+    writer->setTarget(record);
     return writer;
 }
 

@@ -109,3 +109,41 @@ TEST_F(DeviceKindCliTest, AMouseFileThatDoesNotReadIsAnError) {
 
 } // namespace
 } // namespace varnix
+
+namespace varnix {
+namespace {
+
+// An apply killed in the middle leaves its note: "devices" marks the row until a later apply
+// of that device ends well.
+TEST_F(DeviceKindCliTest, AnApplyKilledMidWayIsMarkedUntilTheNextCompleteOne) {
+    std::string scenario = test::readTextFile(res / "sim/demo.json");
+    const std::string mouse = "\"product\": \"Tavro_Quenra-Rum1\",";
+    ASSERT_NE(scenario.find(mouse), std::string::npos);
+    scenario.replace(scenario.find(mouse), mouse.size(), mouse + " \"frame_delay_ms\": 20,");
+    test::writeTextFile(res / "sim/slow.json", scenario);
+    const std::string varnixctl = "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES '" VARNIXCTL_PATH
+                                  "' --res '" + res.path().string() + "' --backend sim ";
+    // Started in the background, killed once its note is there (at most 20 s later).
+    const Result killed = test::runShellCommand(
+        "exec 2>/dev/null; " + varnixctl + "--sim '" + (res / "sim/slow.json").string() +
+        "' apply mouse --device 0 2>/dev/null & pid=$!; for i in $(seq 200); do "
+        "ls '" + (res / "ApplyJournal").string() + "'/*.json >/dev/null 2>&1 && break; "
+        "sleep 0.1; done; kill -9 $pid; wait $pid; echo $?");
+    EXPECT_EQ(killed.out, "137\n"); // 128 + SIGKILL: it did not end by itself
+
+    const Result marked = run("devices");
+    ASSERT_EQ(marked.status, 0) << marked.err;
+    const std::vector<std::string> rows = lines(marked.out);
+    ASSERT_GT(rows.size(), 8u);
+    EXPECT_EQ(rows[0], "0 Mouse 1441 \"Tavro_Quenra-Rum1\" MouseA 1 interrupted");
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_THAT(rows[i], ::testing::Not(::testing::EndsWith("interrupted"))) << rows[i];
+
+    ASSERT_EQ(run("apply pad --device 8").status, 0); // another device's apply changes nothing
+    EXPECT_THAT(run("devices").out, HasSubstr("MouseA 1 interrupted\n"));
+    ASSERT_EQ(run("apply mouse --device 0").status, 0);
+    EXPECT_THAT(run("devices").out, ::testing::Not(HasSubstr("interrupted")));
+}
+
+} // namespace
+} // namespace varnix

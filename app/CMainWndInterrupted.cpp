@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A write to a device that did not finish: when the device is back, the window offers once to
+// write its saved settings again.
+#include "app/CMainWnd.h"
+#include "app/CapplyProgressWnd.h"
+#include "app/PopupService.h"
+#include "common/WindowMessage.h"
+#include "kinds/DeviceKind.h"
+
+namespace varnix {
+
+void CMainWnd::offerInterruptedApplies() {
+    if (!journal_ || offeringInterrupted_)
+        return;
+    // A window in the tray asks when it is shown.
+    if (!isVisible()) {
+        offerWhenShown_ = true;
+        return;
+    }
+    offerWhenShown_ = false;
+    offeringInterrupted_ = true;
+    for (const InterruptedApplyOffers::Offer& offer :
+         interruptedOffers_.next(journal_->entries(), catalogue_->DeviceList)) {
+        const QString name =
+            QString::fromStdString(catalogue_->DeviceList[std::size_t(offer.device)].UITextName)
+                .trimmed();
+        const int answer = PopupService::question(
+            this, messageText(QStringLiteral("Tip")),
+            messageText(QStringLiteral("Apply_Interrupted")).arg(name),
+            messageText(QStringLiteral("MessageOK")), messageText(QStringLiteral("MessageCancel")));
+        if (answer == 1)
+            writeSavedSettings(offer);
+    }
+    offeringInterrupted_ = false;
+}
+
+void CMainWnd::writeSavedSettings(const InterruptedApplyOffers::Offer& offer) {
+    // The question was modal: the device may have gone meanwhile.
+    const auto& devices = catalogue_->DeviceList;
+    if (offer.device < 0 || offer.device >= int(devices.size()))
+        return;
+    const DeviceRecord& record = devices[std::size_t(offer.device)];
+    const DeviceKind* kind = deviceKindOf(record.DevType);
+    if (!record.Connected || record.DevName != offer.entry.model || !kind)
+        return;
+    // The shared lighting's repeat would write over the device's own settings.
+    stopLightingRepeat();
+    const KindModel model{options_.resourceRoot, kind->modelFolder(options_.resourceRoot, record),
+                          {}, {}};
+    // A device object of its own, with its own report buffer, as the pages write.
+    FindDev device(backend());
+    const std::unique_ptr<ApplyWriter> writer =
+        kind->writer(device, kind->savedImage(device, model), model);
+    writer->setTarget(record);
+    const ApplyResult result = CapplyProgressWnd::RunApply(*kind, *writer, this, this);
+    // The device may be back under another path: the note of the old one goes as well.
+    if (result.completed() && result.refusedFrames == 0)
+        journal_->finish(offer.entry);
+}
+
+} // namespace varnix
