@@ -14,8 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::size_t plugged = 0;
-    for (const VirtualDeviceSetup& setup : setups)
+    for (VirtualDeviceSetup& setup : setups) {
         plugged += setup.plugged ? 1 : 0;
+        // The parse is what is under test: no file of the machine is read or written, and no
+        // frame waits.
+        setup.memoryFile.clear();
+        setup.frameDelayMs = 0;
+    }
     SimulatedBackend backend(std::move(setups));
     // Two collections (read and write) per plugged device.
     VARNIX_FUZZ_CHECK(backend.enumerate().size() == 2 * plugged);
