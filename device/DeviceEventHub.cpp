@@ -109,9 +109,11 @@ void DeviceEventHub::consume(const DeviceEvent& event) {
             post_(WM_DpiStage, dpiStageParam(*button, event.eventvalue2), event.devid);
     } else if (event.devenent == ProfileKeyEvent && event.eventvalue1 > keyreport::KeyBase &&
                event.eventvalue1 < 255) {
+        // The profile comes from the device; without an answer (the device just went) there is
+        // no profile to tell.
         std::array<std::uint8_t, frame::Size> feature{frame::ReportId};
-        if (event.writeHandle)
-            event.writeHandle->getFeatureReport(feature);
+        if (!event.writeHandle || event.writeHandle->getFeatureReport(feature) <= 0)
+            return;
         if (const auto button = queue_.buttonForKey(event.devid, key); button && post_)
             post_(WM_ProfileChanged,
                   profileParam(*button, feature[ProfileFeatureByte] >> ProfileFeatureShift),

@@ -3,13 +3,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
-#include "common/JsonRead.h"
+#include "device/DeviceEvent.h"
 #include "device/FindDev.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 namespace varnix {
 
@@ -29,6 +28,8 @@ struct SimulatedBackend::Device {
     // The scenario's fault: frames counted towards it, and whether a one-time fault happened.
     int faultFrames = 0;
     bool faultSpent = false;
+    // The profile (0..3) the 8-byte feature reports carry.
+    int profile = 0;
 };
 
 class SimulatedBackend::Handle final : public HidHandle {
@@ -96,149 +97,39 @@ std::string collectionPath(const VirtualDeviceSetup& setup, int device, int coll
                       collection, device);
 }
 
-SimulatedFault parseFault(const nlohmann::json& value, const std::string& where) {
-    using Action = SimulatedFault::Action;
-    static const std::pair<const char*, Action> Actions[] = {{"refuse", Action::Refuse},
-                                                             {"drop", Action::Drop},
-                                                             {"vanish", Action::Vanish},
-                                                             {"unplug", Action::Unplug}};
-    if (!value.is_object())
-        throw ScenarioError(where + ": \"fault\" must be an object");
-    SimulatedFault fault;
-    bool hasAction = false;
-    for (const auto& [key, item] : value.items()) {
-        if (key == "after_frames") {
-            if (!item.is_number_integer() || item.get<std::int64_t>() < 0 ||
-                item.get<std::int64_t>() > 1000000)
-                throw ScenarioError(where + ": \"after_frames\" must be between 0 and 1000000");
-            fault.afterFrames = static_cast<int>(item.get<std::int64_t>());
-        } else if (key == "then") {
-            const auto found =
-                std::find_if(std::begin(Actions), std::end(Actions), [&item](const auto& action) {
-                    return item.is_string() && item.get<std::string>() == action.first;
-                });
-            if (found == std::end(Actions))
-                throw ScenarioError(
-                    where + ": \"then\" must be \"refuse\", \"drop\", \"vanish\" or \"unplug\"");
-            fault.action = found->second;
-            hasAction = true;
-        } else {
-            throw ScenarioError(where + ": unknown key \"" + key + "\" in \"fault\"");
-        }
-    }
-    if (!hasAction)
-        throw ScenarioError(where + ": \"fault\" needs \"then\"");
-    if (fault.action == Action::Unplug && fault.afterFrames == 0)
-        throw ScenarioError(where + ": \"unplug\" needs \"after_frames\" of 1 or more");
-    return fault;
-}
-
-std::vector<VirtualDeviceSetup> parseScenarioDocument(const nlohmann::json& document,
-                                                      const std::filesystem::path& folder) {
-    if (!document.is_object())
-        throw ScenarioError("the scenario must be a JSON object");
-    for (const auto& [key, value] : document.items())
-        if (key != "devices")
-            throw ScenarioError("unknown key \"" + key + "\" in the scenario");
-    const auto devices = document.find("devices");
-    if (devices == document.end() || !devices->is_array())
-        throw ScenarioError("the scenario needs a \"devices\" array");
-    std::vector<VirtualDeviceSetup> setups;
-    for (const nlohmann::json& entry : *devices) {
-        const std::string where = "device " + std::to_string(setups.size());
-        if (!entry.is_object())
-            throw ScenarioError(where + " is not an object");
-        VirtualDeviceSetup setup;
-        bool hasVid = false;
-        bool hasPid = false;
-        for (const auto& [key, value] : entry.items()) {
-            auto number = [&](int low, int high) {
-                if (!value.is_number_integer())
-                    throw ScenarioError(where + ": \"" + key + "\" must be an integer");
-                const auto n = value.get<std::int64_t>();
-                if (n < low || n > high)
-                    throw ScenarioError(where + ": \"" + key + "\" must be between " +
-                                        std::to_string(low) + " and " + std::to_string(high));
-                return static_cast<int>(n);
-            };
-            auto flag = [&]() {
-                if (!value.is_boolean())
-                    throw ScenarioError(where + ": \"" + key + "\" must be true or false");
-                return value.get<bool>();
-            };
-            if (key == "vid") {
-                setup.vid = static_cast<std::uint16_t>(number(0, 0xFFFF));
-                hasVid = true;
-            } else if (key == "pid") {
-                setup.pid = static_cast<std::uint16_t>(number(0, 0xFFFF));
-                hasPid = true;
-            } else if (key == "product") {
-                if (!value.is_string())
-                    throw ScenarioError(where + ": \"product\" must be a string");
-                setup.product = value.get<std::string>();
-            } else if (key == "base_address") {
-                setup.baseAddress = number(0, 0xFFFF);
-            } else if (key == "memory_size") {
-                setup.memorySize = number(1, 0x10000);
-            } else if (key == "plugged") {
-                setup.plugged = flag();
-            } else if (key == "write_first") {
-                setup.writeFirst = flag();
-            } else if (key == "fault") {
-                setup.fault = parseFault(value, where);
-            } else if (key == "memory_file") {
-                if (!value.is_string() || value.get<std::string>().empty())
-                    throw ScenarioError(where + ": \"memory_file\" must be a file name");
-                setup.memoryFile = folder / std::filesystem::path(value.get<std::string>());
-            } else if (key == "frame_delay_ms") {
-                setup.frameDelayMs = number(0, 1000);
-            } else {
-                throw ScenarioError(where + ": unknown key \"" + key + "\"");
-            }
-        }
-        if (!hasVid || !hasPid)
-            throw ScenarioError(where + " needs \"vid\" and \"pid\"");
-        setups.push_back(std::move(setup));
-    }
-    return setups;
-}
-
 } // namespace
 
-std::vector<VirtualDeviceSetup> parseScenario(const std::string& json,
-                                              const std::filesystem::path& folder) {
-    nlohmann::json document;
-    try {
-        document = parseJson(json);
-    } catch (const nlohmann::json::exception& error) {
-        throw ScenarioError(std::string("not valid JSON: ") + error.what());
-    }
-    return parseScenarioDocument(document, folder);
-}
-
-std::vector<VirtualDeviceSetup> loadScenarioFile(const std::filesystem::path& file) {
-    const std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes)
-        throw ScenarioError("cannot read scenario file " + file.string());
-    try {
-        return parseScenario(*bytes, file.parent_path());
-    } catch (const ScenarioError& error) {
-        throw ScenarioError(file.string() + ": " + error.what());
-    }
-}
-
 SimulatedBackend::SimulatedBackend(std::vector<VirtualDeviceSetup> devices, Clock& clock)
-    : clock_(clock) {
+    : clock_(clock), startMs_(clock.nowMs()) {
     for (VirtualDeviceSetup& setup : devices) {
         Device device;
         device.memory.assign(static_cast<std::size_t>(setup.memorySize), 0);
+        for (const SimulatedScriptStep& step : setup.script)
+            timeline_.push_back({static_cast<int>(devices_.size()), step});
         device.setup = std::move(setup);
         loadMemory(device);
         devices_.push_back(std::move(device));
     }
+    std::stable_sort(
+        timeline_.begin(), timeline_.end(),
+        [](const TimedStep& a, const TimedStep& b) { return a.step.afterMs < b.step.afterMs; });
+    if (timeline_.empty())
+        scriptDone_ = true;
+    else
+        script_ = std::thread([this] { runScript(); });
 }
 
-SimulatedBackend::~SimulatedBackend() = default;
+SimulatedBackend::~SimulatedBackend() {
+    stopScript_ = true;
+    if (script_.joinable())
+        script_.join();
+}
+
+void SimulatedBackend::notifyPlug(int device, const std::string& path, bool arrived) {
+    std::lock_guard lock(observerMutex_);
+    if (observer_)
+        observer_(device, path, arrived);
+}
 
 void SimulatedBackend::loadMemory(Device& device) {
     if (device.setup.memoryFile.empty())
@@ -378,11 +269,9 @@ HidSendResult SimulatedBackend::sendFeature(int device, std::uint64_t generation
             applyMemoryCommand(d, report);
         }
         unplugLocked(device);
-        PlugObserver observer = observer_;
         const std::string path = collectionPath(d.setup, device, 1);
         lock.unlock();
-        if (observer)
-            observer(device, path, false);
+        notifyPlug(device, path, false);
         return unplugAfter ? HidSendResult::Sent : HidSendResult::Gone;
     }
     log_.push_back(
@@ -431,6 +320,9 @@ int SimulatedBackend::getFeature(int device, std::uint64_t generation,
         report[frame::BaseAddressHighByte] = static_cast<std::uint8_t>(d.setup.baseAddress >> 8);
     } else if (report.size() > frame::FetchedByte) {
         report[frame::FetchedByte] = d.fetched;
+        if (report.size() > ProfileFeatureByte)
+            report[ProfileFeatureByte] =
+                static_cast<std::uint8_t>(d.profile << ProfileFeatureShift);
     }
     log_.push_back({clock_.nowMs(), device, FrameKind::GetFeature,
                     std::vector<std::uint8_t>(report.begin(), report.end()), true});
@@ -457,19 +349,15 @@ int SimulatedBackend::readInput(int device, std::uint64_t generation,
 }
 
 void SimulatedBackend::plug(int device) {
-    PlugObserver observer;
     {
         std::lock_guard lock(mutex_);
         Device& d = devices_.at(static_cast<std::size_t>(device));
         if (d.setup.plugged)
             return;
         d.setup.plugged = true;
-        observer = observer_;
     }
-    if (observer) {
-        observer(device, readPath(device), true);
-        observer(device, writePath(device), true);
-    }
+    notifyPlug(device, readPath(device), true);
+    notifyPlug(device, writePath(device), true);
 }
 
 void SimulatedBackend::unplugLocked(int device) {
@@ -482,18 +370,14 @@ void SimulatedBackend::unplugLocked(int device) {
 }
 
 void SimulatedBackend::unplug(int device) {
-    PlugObserver observer;
     {
         std::lock_guard lock(mutex_);
         if (!devices_.at(static_cast<std::size_t>(device)).setup.plugged)
             return;
         unplugLocked(device);
-        observer = observer_;
     }
-    if (observer) {
-        observer(device, readPath(device), false);
-        observer(device, writePath(device), false);
-    }
+    notifyPlug(device, readPath(device), false);
+    notifyPlug(device, writePath(device), false);
 }
 
 bool SimulatedBackend::isPlugged(int device) const {
@@ -502,7 +386,7 @@ bool SimulatedBackend::isPlugged(int device) const {
 }
 
 void SimulatedBackend::setPlugObserver(PlugObserver observer) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(observerMutex_);
     observer_ = std::move(observer);
 }
 
@@ -519,6 +403,11 @@ void SimulatedBackend::setFaultHook(
     int device, std::function<FrameFate(const std::vector<std::uint8_t>&)> hook) {
     std::lock_guard lock(mutex_);
     devices_.at(static_cast<std::size_t>(device)).faultHook = std::move(hook);
+}
+
+void SimulatedBackend::setProfile(int device, int profile) {
+    std::lock_guard lock(mutex_);
+    devices_.at(static_cast<std::size_t>(device)).profile = profile & 3;
 }
 
 std::vector<std::uint8_t> SimulatedBackend::memory(int device) const {

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "device/HidBackend.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -15,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace varnix {
@@ -28,6 +30,18 @@ struct SimulatedFault {
     Action action = Action::Refuse;
     int afterFrames = 0;
     bool operator==(const SimulatedFault&) const = default;
+};
+
+// One step of a device's timeline, taken `afterMs` after the backend was made: an input report
+// queued on the read collection (lost while the device is pulled out, as on a real device), the
+// device pulled out or plugged in again, or the profile its feature reports carry from then on.
+struct SimulatedScriptStep {
+    enum class Action { Input, Unplug, Plug, Profile };
+    int afterMs = 0;
+    Action action = Action::Input;
+    std::vector<std::uint8_t> report = {}; // Input
+    int profile = 0;                       // Profile: 0..3
+    bool operator==(const SimulatedScriptStep&) const = default;
 };
 
 struct VirtualDeviceSetup {
@@ -45,6 +59,9 @@ struct VirtualDeviceSetup {
     std::filesystem::path memoryFile = {};
     // How long every set-feature frame takes, a slow device for demos and interrupted writes.
     int frameDelayMs = 0;
+    // The device's timeline, in the order of its times; steps of one time run as listed, and
+    // devices' steps of the same time in device order.
+    std::vector<SimulatedScriptStep> script = {};
 };
 
 class ScenarioError : public std::runtime_error {
@@ -77,11 +94,15 @@ enum class FrameFate {
     Vanish, // the device is pulled out before the frame arrives
 };
 
+// Every step of a script runs on a thread of the backend that starts with it and keeps time with
+// its clock (a ManualClock runs a script at once); the destructor stops it.
 class SimulatedBackend final : public HidBackend {
 public:
     explicit SimulatedBackend(std::vector<VirtualDeviceSetup> devices,
                               Clock& clock = systemClock());
     ~SimulatedBackend() override;
+    SimulatedBackend(const SimulatedBackend&) = delete;
+    SimulatedBackend& operator=(const SimulatedBackend&) = delete;
 
     std::vector<HidInterfaceInfo> enumerate() override;
     HidHandlePtr open(const std::string& path, HidAccess access) override;
@@ -94,7 +115,9 @@ public:
     void plug(int device);
     void unplug(int device);
     bool isPlugged(int device) const;
-    // Called after plug and unplug with the device's interface paths and true for arrival.
+    // Called after plug and unplug with the device's interface paths and true for arrival, on
+    // the thread that plugged or pulled. Once setPlugObserver returns, the observer it replaced
+    // is not running and is never called again.
     using PlugObserver = std::function<void(int device, const std::string& path, bool arrived)>;
     void setPlugObserver(PlugObserver observer);
 
@@ -103,6 +126,11 @@ public:
     // Decides the fate of each later set-feature frame of a device (null: the scenario's fault,
     // if any, decides).
     void setFaultHook(int device, std::function<FrameFate(const std::vector<std::uint8_t>&)> hook);
+    // The profile (0..3) the device's 8-byte feature reports carry in bits 2..3 of byte 6, as a
+    // mouse answers the read that follows a profile key's report.
+    void setProfile(int device, int profile);
+    // Returns once every step of the scenario's scripts has run (at once without a script).
+    void waitForScript();
 
     std::vector<std::uint8_t> memory(int device) const;
     void setMemory(int device, int address, std::vector<std::uint8_t> bytes);
@@ -127,6 +155,10 @@ private:
     // pulled out once this frame is taken.
     static FrameFate scenarioFate(Device& device, bool& unplugAfter);
     void unplugLocked(int device);
+    void notifyPlug(int device, const std::string& path, bool arrived);
+    void runScript();
+    // Sleeps on the clock until `afterMs` from the start; false when the backend is stopping.
+    bool waitForStepTime(int afterMs);
     static void loadMemory(Device& device);
     static void saveMemory(const Device& device);
 
@@ -135,7 +167,21 @@ private:
     std::condition_variable inputArrived_;
     std::vector<Device> devices_;
     std::vector<SimulatedFrame> log_;
-    PlugObserver observer_;
+    // Held while the observer runs, so that replacing it waits for a call on its way; recursive
+    // because an observer may plug or pull a device itself. Never taken while mutex_ is held.
+    std::recursive_mutex observerMutex_;
+    PlugObserver observer_; // guarded by observerMutex_
+    // The scripts' steps in the order they run, and the thread that runs them.
+    struct TimedStep {
+        int device = 0;
+        SimulatedScriptStep step;
+    };
+    std::vector<TimedStep> timeline_;
+    std::uint64_t startMs_ = 0;
+    std::atomic<bool> stopScript_{false};
+    bool scriptDone_ = false; // guarded by mutex_
+    std::condition_variable scriptEnded_;
+    std::thread script_;
 };
 
 } // namespace varnix

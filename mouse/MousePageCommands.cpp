@@ -32,23 +32,7 @@ void MousePage::saveMacroUsage() {
     MacroStore store(main_.resourceRoot());
     if (const Outcome loaded = store.LoadMacroFile(); !loaded || store.groups.empty())
         return;
-    bool changed = false;
-    for (MacroGroup& group : store.groups)
-        for (MacroRecord& macro : group.macros)
-            for (const MacroGroup& mine : model_.macros())
-                if (mine.guid == group.guid)
-                    for (const MacroRecord& record : mine.macros)
-                        if (record.guid == macro.guid) {
-                            auto before = macro.bindings;
-                            macro.bindings.erase(model_.mouseName());
-                            if (auto it = record.bindings.find(model_.mouseName());
-                                it != record.bindings.end())
-                                macro.bindings[it->first] = it->second;
-                            changed = changed || before != macro.bindings ||
-                                      macro.bindKeyCount != record.bindKeyCount;
-                            macro.bindKeyCount = record.bindKeyCount;
-                        }
-    if (!changed)
+    if (!MousePageModel::mergeMacroUsage(store.groups, model_.macros(), model_.mouseName()))
         return;
     store.RebuildDocument();
     if (const Outcome saved = store.SaveMacroFile(); !saved)

@@ -289,7 +289,8 @@ ViewRows MousePageModel::dpiRows() const {
                                    : DpiLevel{};
         const std::string on = viewBool(level.enabled != 0);
         rows.push_back({indexed(mp::DpiEnablePrefix, n), viewattr::Selected, on});
-        rows.push_back({indexed(mp::DpiSelectPrefix, n), viewattr::Enabled, on});
+        rows.push_back({indexed(mp::DpiSelectPrefix, n), viewattr::Enabled,
+                        viewBool(canSelectDpiLevel(n).ok())});
         rows.push_back({indexed(mp::DpiColourPrefix, n), viewattr::Enabled, on});
         rows.push_back(
             {indexed(mp::DpiSelectPrefix, n), viewattr::Selected, viewBool(n == current)});
@@ -375,6 +376,18 @@ ViewRows MousePageModel::selectDpiLevel(int level) {
     rows.push_back({mp::DpiSlider, viewattr::Value, std::to_string(current.dpiIndex)});
     rows.push_back({mp::DpiSliderValue, viewattr::Text, dpiText(current.dpiIndex)});
     return rows;
+}
+
+Outcome MousePageModel::canSelectDpiLevel(int level) const {
+    if (level < 0 || level >= int(model_.dpiLevels.size()))
+        return Outcome::failure(Status::Refused,
+                                formatText("the mouse has no DPI level %d", level + 1));
+    if (model_.dpiLevels[std::size_t(level)].enabled == 0)
+        return Outcome::failure(
+            Status::Refused,
+            formatText("DPI level %d is off; only an enabled level can be the current one",
+                       level + 1));
+    return Outcome::done();
 }
 
 ViewRows MousePageModel::setDpiValue(int valueIndex) {
@@ -472,6 +485,28 @@ void MousePageModel::recordMacroUsage(std::vector<MacroGroup>& macros,
             if (!keys.empty())
                 macro.bindings[mouseName] = std::move(keys);
         }
+}
+
+bool MousePageModel::mergeMacroUsage(std::vector<MacroGroup>& stored,
+                                     const std::vector<MacroGroup>& shown,
+                                     const std::string& mouseName) {
+    bool changed = false;
+    for (MacroGroup& group : stored)
+        for (MacroRecord& macro : group.macros)
+            for (const MacroGroup& mine : shown)
+                if (mine.guid == group.guid)
+                    for (const MacroRecord& record : mine.macros)
+                        if (record.guid == macro.guid) {
+                            const auto before = macro.bindings;
+                            macro.bindings.erase(mouseName);
+                            if (auto it = record.bindings.find(mouseName);
+                                it != record.bindings.end())
+                                macro.bindings[it->first] = it->second;
+                            changed = changed || before != macro.bindings ||
+                                      macro.bindKeyCount != record.bindKeyCount;
+                            macro.bindKeyCount = record.bindKeyCount;
+                        }
+    return changed;
 }
 
 } // namespace varnix

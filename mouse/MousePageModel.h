@@ -13,6 +13,7 @@
 #include "mouse/MouseFunctionTable.h"
 #include "mouse/MouseKeySelection.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -44,8 +45,12 @@ inline constexpr const char* FireSlider = "btn_MouseAdv_FireCtrl";
 inline constexpr const char* FireValue = "lab_MouseAdv_FireValue";
 inline constexpr const char* KeyMarkPrefix = "btn_MouseKey_Mark";
 inline constexpr int RateCount = 4;
+// The rates of the options "opt_MouseAdv_Rate0".."opt_MouseAdv_Rate3", in Hz.
+inline constexpr std::array<int, RateCount> RateHz = {125, 250, 500, 1000};
 inline constexpr int FirstDpiValue = 1; // the slider's range: dpiText's known indexes
 inline constexpr int LastDpiValue = 23;
+inline constexpr int FirstFireValue = 1; // the fire slider's range
+inline constexpr int LastFireValue = 255;
 } // namespace mousepage
 
 // What the DPI popup shows for a level the mouse switched to.
@@ -97,6 +102,7 @@ public:
     // The model with the lighting panel's record in it (what save and apply take).
     MouseConfigModel config() const;
     MouseConfigModel& model() { return model_; }
+    const MouseConfigModel& model() const { return model_; }
     std::vector<MacroGroup>& macros() { return macros_; }
     const std::vector<MacroGroup>& macros() const { return macros_; }
     LedPanelModel& panel() { return panel_; }
@@ -123,6 +129,8 @@ public:
     // current level switched off hands the selection to the next enabled level.
     ViewRows setDpiLevelEnabled(int level, bool checked);
     ViewRows selectDpiLevel(int level);
+    // Whether a level may become the current one: only an enabled level's option can be chosen.
+    Outcome canSelectDpiLevel(int level) const;
     ViewRows setDpiValue(int valueIndex);
     ViewRows setDpiColour(int level, std::uint32_t colour);
     ViewRows setPollingRate(int option);
@@ -151,6 +159,11 @@ public:
 
     static void recordMacroUsage(std::vector<MacroGroup>& macros, const MouseConfigModel& model,
                                  const std::string& mouseName, const MouseFunctionTable& table);
+    // What a save hands to the macro file: for every macro of `stored` that the page's copy
+    // `shown` also has (same group and macro GUIDs), the keys of this mouse and the use count
+    // of the copy. True when anything in `stored` changed (the macro file is then written).
+    static bool mergeMacroUsage(std::vector<MacroGroup>& stored,
+                                const std::vector<MacroGroup>& shown, const std::string& mouseName);
 
 private:
     void resolveMacroKeys();

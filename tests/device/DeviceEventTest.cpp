@@ -112,6 +112,14 @@ TEST(DeviceEventConsumerTest, PostsStageAndProfileWithTheMappedButton) {
     auto profileHandle = std::make_shared<FixedFeatureHandle>(Bytes{7, 0, 0, 0, 0, 0, 0x0C, 0});
     hub.consume({4, ProfileKeyEvent, 0xF1, 0, profileHandle});       // profile 3 via button 0
     hub.consume({4, ProfileKeyEvent, 0xFF, 0, profileHandle});       // 255 is out of range
+    // A device gone before its profile was read tells no profile (not profile 1).
+    class GoneHandle final : public FixedFeatureHandle {
+    public:
+        GoneHandle() : FixedFeatureHandle({}) {}
+        int getFeatureReport(std::span<std::uint8_t>) override { return -1; }
+    };
+    hub.consume({4, ProfileKeyEvent, 0xF1, 0, std::make_shared<GoneHandle>()});
+    hub.consume({4, ProfileKeyEvent, 0xF1, 0, nullptr});
     EXPECT_EQ(sink.messages(), (std::vector<Posted>{{2031, 7 * 256 + 5, 4}, {2032, 0 * 256 + 3, 4}}));
     EXPECT_THAT(capture.debug(), ::testing::HasSubstr("msg.devid===4\n"));
 }

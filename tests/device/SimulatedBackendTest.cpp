@@ -7,8 +7,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 namespace varnix {
 namespace {
@@ -120,6 +123,165 @@ TEST(ScenarioTest, AMemoryFileKeepsWhatTheLastActivationLeftForTheNextRun) {
     // A file of another size is not this device's memory.
     test::writeTextFile(folder / "mouse.mem", "short");
     EXPECT_EQ(SimulatedBackend(setups).memory(0), std::vector<std::uint8_t>(64, 0));
+}
+
+TEST(ScenarioScriptTest, ReadsEveryKindOfStep) {
+    using Action = SimulatedScriptStep::Action;
+    const auto setups = parseScenario(R"({"devices": [{"vid": 1, "pid": 2, "script": [
+        {"after_ms": 0, "input": "06 f3 82 00"},
+        {"after_ms": 200, "profile": 3},
+        {"after_ms": 200, "unplug": true},
+        {"after_ms": 600, "plug": true}]}]})");
+    ASSERT_EQ(setups.size(), 1u);
+    const std::vector<SimulatedScriptStep> expected{
+        {0, Action::Input, {0x06, 0xF3, 0x82, 0x00}, 0},
+        {200, Action::Profile, {}, 2},
+        {200, Action::Unplug, {}, 0},
+        {600, Action::Plug, {}, 0},
+    };
+    EXPECT_EQ(setups[0].script, expected);
+    EXPECT_TRUE(parseScenario(R"({"devices": [{"vid": 1, "pid": 2}]})")[0].script.empty());
+}
+
+TEST(ScenarioScriptTest, RejectsBadScriptsWithAReadableReason) {
+    std::string tooLong; // 65 bytes
+    for (int i = 0; i < 65; ++i)
+        tooLong += i == 0 ? "06" : " 00";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("script": {"after_ms": 0})", "device 0: \"script\" must be an array of steps"},
+        {R"("script": [3])", "device 0: script step 0 is not an object"},
+        {R"("script": [{"plug": true}])", "device 0: script step 0 needs \"after_ms\""},
+        {R"("script": [{"after_ms": -1, "plug": true}])", "\"after_ms\" must be between 0 and"},
+        {R"("script": [{"after_ms": 3600001, "plug": true}])", "between 0 and 3600000"},
+        {R"("script": [{"after_ms": 1.5, "plug": true}])", "\"after_ms\" must be between"},
+        {R"("script": [{"after_ms": "1", "plug": true}])", "\"after_ms\" must be between"},
+        {R"("script": [{"after_ms": 5}])",
+         "script step 0 needs exactly one of \"input\", \"unplug\", \"plug\" or \"profile\""},
+        {R"("script": [{"after_ms": 5, "plug": true, "unplug": true}])", "needs exactly one of"},
+        {R"("script": [{"after_ms": 5, "plug": true}, {"after_ms": 4, "unplug": true}])",
+         "device 0: script step 1: \"after_ms\" must not be less than the step before"},
+        {R"("script": [{"after_ms": 5, "plug": false}])", "script step 0: \"plug\" must be true"},
+        {R"("script": [{"after_ms": 5, "unplug": 1}])", "\"unplug\" must be true"},
+        {R"("script": [{"after_ms": 5, "profile": 0}])", "\"profile\" must be between 1 and 4"},
+        {R"("script": [{"after_ms": 5, "profile": 5}])", "\"profile\" must be between 1 and 4"},
+        {R"("script": [{"after_ms": 5, "input": ""}])", "\"input\" must be 1 to 64 hex bytes"},
+        {R"("script": [{"after_ms": 5, "input": "6 F3"}])", "hex bytes such as"},
+        {R"("script": [{"after_ms": 5, "input": "06F3"}])", "hex bytes such as"},
+        {R"("script": [{"after_ms": 5, "input": "06 G3"}])", "hex bytes such as"},
+        {R"("script": [{"after_ms": 5, "input": 6}])", "hex bytes such as"},
+        {R"("script": [{"after_ms": 5, "input": ")" + tooLong + R"("}])", "1 to 64 hex bytes"},
+        {R"("script": [{"after_ms": 5, "plug": true, "when": 1}])",
+         "script step 0: unknown key \"when\""},
+    };
+    for (const auto& [script, reason] : cases) {
+        const std::string json = R"({"devices": [{"vid": 1, "pid": 2, )" + script + "}]}";
+        try {
+            parseScenario(json);
+            ADD_FAILURE() << "accepted: " << json;
+        } catch (const ScenarioError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(reason)) << json;
+        }
+    }
+    // 64 bytes are the longest report taken.
+    const std::string longest = tooLong.substr(0, tooLong.size() - 3);
+    const auto setups =
+        parseScenario(R"({"devices": [{"vid": 1, "pid": 2, "script": [{"after_ms": 0, "input": ")" +
+                      longest + R"("}]}]})");
+    EXPECT_EQ(setups[0].script[0].report.size(), 64u);
+}
+
+TEST(ScenarioScriptTest, InputReportsAndProfilesReachTheDeviceInTheirOrder) {
+    ManualClock clock;
+    VirtualDeviceSetup setup{0x3151, 0x1441, "M", 0, 2048, true, false};
+    setup.script = {{100, SimulatedScriptStep::Action::Input, {6, 0xF6, 0x82}, 0},
+                    {150, SimulatedScriptStep::Action::Profile, {}, 2},
+                    {150, SimulatedScriptStep::Action::Input, {6, 0xF5, 0x01}, 0}};
+    SimulatedBackend backend({setup}, clock);
+    backend.waitForScript();
+    EXPECT_GE(clock.nowMs(), 150u); // the script slept on the backend's clock
+    HidHandlePtr read = backend.open(backend.readPath(0), HidAccess::Read);
+    std::array<std::uint8_t, 64> report{};
+    ASSERT_EQ(read->readInputReport(report, 0), 3);
+    EXPECT_EQ(report[1], 0xF6);
+    ASSERT_EQ(read->readInputReport(report, 0), 3);
+    EXPECT_EQ(report[1], 0xF5);
+    EXPECT_EQ(read->readInputReport(report, 0), 0);
+    // The feature read that follows a profile key names the profile in bits 2..3 of byte 6.
+    HidHandlePtr write = backend.open(backend.writePath(0), HidAccess::Write);
+    std::array<std::uint8_t, 8> feature{7};
+    ASSERT_EQ(write->getFeatureReport(feature), 8);
+    EXPECT_EQ(feature[6], 2 << 2);
+}
+
+// A manual clock whose sleeps wait until the test lets time run, so that a script does not start
+// before the test watches it.
+class HeldClock final : public Clock {
+public:
+    std::uint64_t nowMs() override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void sleepMs(int ms) override {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return running_; });
+        now_ += static_cast<std::uint64_t>(ms);
+    }
+    void run() {
+        {
+            std::lock_guard lock(mutex_);
+            running_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::uint64_t now_ = 0;
+    bool running_ = false;
+};
+
+TEST(ScenarioScriptTest, UnplugsAndPlugsAtTheirTimesAndLosesReportsMeanwhile) {
+    using Action = SimulatedScriptStep::Action;
+    HeldClock clock;
+    VirtualDeviceSetup mouse{0x3151, 0x1441, "M", 0, 2048, true, false};
+    mouse.script = {{400, Action::Unplug, {}, 0},
+                    {500, Action::Input, {6, 0xF6, 0x82}, 0},
+                    {600, Action::Plug, {}, 0}};
+    VirtualDeviceSetup keyboard{0x3151, 0x2351, "K", 0, 2048, true, false};
+    keyboard.script = {{400, Action::Unplug, {}, 0}};
+    SimulatedBackend backend({keyboard, mouse}, clock);
+    std::mutex mutex;
+    std::vector<std::tuple<std::uint64_t, int, bool>> seen; // time, device, arrived
+    backend.setPlugObserver([&](int device, const std::string&, bool arrived) {
+        std::lock_guard lock(mutex);
+        seen.emplace_back(clock.nowMs(), device, arrived);
+    });
+    clock.run();
+    backend.waitForScript();
+    backend.setPlugObserver(nullptr);
+    // Steps of one time run in device order; each change is told for both collections.
+    const std::vector<std::tuple<std::uint64_t, int, bool>> expected{
+        {400, 0, false}, {400, 0, false}, {400, 1, false},
+        {400, 1, false}, {600, 1, true},  {600, 1, true}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(backend.isPlugged(0));
+    EXPECT_TRUE(backend.isPlugged(1));
+    HidHandlePtr read = backend.open(backend.readPath(1), HidAccess::Read);
+    std::array<std::uint8_t, 64> report{};
+    EXPECT_EQ(read->readInputReport(report, 0), 0); // the report came while it was out
+}
+
+TEST(ScenarioScriptTest, TheBackendStopsAScriptThatIsStillWaiting) {
+    VirtualDeviceSetup setup{0x3151, 0x1441, "M", 0, 2048, true, false};
+    setup.script = {{3600000, SimulatedScriptStep::Action::Unplug, {}, 0}};
+    bool removed = false;
+    {
+        SimulatedBackend backend({setup}); // the real clock: an hour away
+        backend.setPlugObserver([&](int, const std::string&, bool) { removed = true; });
+        EXPECT_TRUE(backend.isPlugged(0));
+    } // returns at once, or the test times out
+    EXPECT_FALSE(removed);
 }
 
 class SimulatedDeviceTest : public ::testing::Test {

@@ -136,6 +136,24 @@ run_checks() {
         offered --base && fail "image mouse offers --base, which only keyboards take"
         complete_line varnixctl apply-image --block ""
         expect_exactly "after --block" 8 32
+        complete_line varnixctl show ""
+        expect_exactly "show's first word" mouse keyboard pad shared
+        complete_line varnixctl set mouse --device 0 --
+        expect_exactly "set mouse's options" --apply --help --profile
+        complete_line varnixctl show shared --
+        expect_exactly "show shared's options" --help --json
+        complete_line varnixctl set mouse --profile ""
+        expect_exactly "after --profile" 1 2 3 4
+        complete_line varnixctl reset pad --
+        offered --apply || fail "reset does not offer --apply"
+        complete_line varnixctl events --
+        expect_exactly "events' options" --device --help --json
+        touch "$work/saved.Mouse.Config" "$work/saved.KB.Config"
+        complete_line varnixctl import mouse --device 0 "$work/"
+        offered "$work/saved.Mouse.Config" || fail "import mouse does not offer a mouse file"
+        offered "$work/saved.KB.Config" && fail "import mouse offers a keyboard file"
+        complete_line varnixctl export keyboard --device 5 --
+        offered --force || fail "export does not offer --force"
 
         # Macro files.
         complete_line varnixctl macro-import "$work/"

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t plugged = 0;
     for (VirtualDeviceSetup& setup : setups) {
         plugged += setup.plugged ? 1 : 0;
-        // The parse is what is under test: no file of the machine is read or written, and no
-        // frame waits.
+        // The parse is what is under test: no file of the machine is read or written, no frame
+        // waits and no script plugs devices in or out behind the check.
         setup.memoryFile.clear();
         setup.frameDelayMs = 0;
+        setup.script.clear();
     }
     SimulatedBackend backend(std::move(setups));
     // Two collections (read and write) per plugged device.
