@@ -24,6 +24,19 @@
 
 namespace varnix::cli {
 
+// The value of "--device INDEX" at arguments[i]; i moves past it.
+inline int deviceIndexArgument(const CommandArguments& arguments, std::size_t& i,
+                               const std::string& command) {
+    if (i + 1 >= arguments.size())
+        throw UsageError(command + ": --device needs a value");
+    const std::string& text = arguments[++i];
+    int index = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || index < 0)
+        throw UsageError(command + ": --device takes a catalogue index");
+    return index;
+}
+
 struct DeviceKindOptions {
     int device = -1;
     bool trace = false;
@@ -36,16 +49,7 @@ inline DeviceKindOptions parseDeviceKindOptions(const CommandArguments& argument
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--device") {
-            if (i + 1 >= arguments.size())
-                throw UsageError(command + ": --device needs a value");
-            const std::string& text = arguments[++i];
-            int index = -1;
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), index);
-            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-                index < 0)
-                throw UsageError(command + ": --device takes a catalogue index");
-            options.device = index;
+            options.device = deviceIndexArgument(arguments, i, command);
         } else if (argument == "--trace" && allowTrace) {
             options.trace = true;
         } else {

@@ -14,7 +14,6 @@
 #include "mouse/MouseConfigFile.h"
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -40,16 +39,7 @@ EventsOptions parseEventsOptions(const CommandArguments& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--device") {
-            if (i + 1 >= arguments.size())
-                throw UsageError("events: --device needs a value");
-            const std::string& text = arguments[++i];
-            int index = -1;
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), index);
-            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-                index < 0)
-                throw UsageError("events: --device takes a catalogue index");
-            options.device = index;
+            options.device = deviceIndexArgument(arguments, i, "events");
         } else if (argument == "--json") {
             options.json = true;
         } else {

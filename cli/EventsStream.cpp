@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/EventsStream.h"
 
+#include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "mouse/MouseDeviceEvents.h"
 
@@ -22,19 +23,6 @@ const char* kindName(StreamEvent::Kind kind) {
         return "removed";
     }
     return "";
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            out += formatText("\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        else
-            out += c;
-    }
-    return out + "\"";
 }
 
 // The function code of the reporting key in `profile`, when the saved configuration has one.
@@ -64,7 +52,7 @@ std::string eventLine(const StreamEvent& event, bool json) {
         return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
     std::string line =
-        std::to_string(event.device) + " " + quoted(event.model) + " " + kindName(event.kind);
+        std::to_string(event.device) + " " + quotedText(event.model) + " " + kindName(event.kind);
     if (event.kind == StreamEvent::Kind::Dpi)
         line += " level " + std::to_string(event.level) + " " + event.dpi;
     else if (event.kind == StreamEvent::Kind::Profile)

@@ -4,6 +4,8 @@
 #include "cli/ApplyShared.h"
 #include "cli/CommandRegistry.h"
 #include "cli/DeviceCommandSupport.h"
+#include "cli/ExchangeFiles.h"
+#include "cli/QuotedText.h"
 #include "common/FileNames.h"
 #include "keyboard/KeyboardFiles.h"
 #include "keyboard/KeyboardPageModel.h"
@@ -20,45 +22,6 @@
 namespace varnix::cli {
 
 namespace fs = std::filesystem;
-
-// The default extension of every exchange file dialog; a chosen "name.Config" becomes
-// "name.Mouse.Config", as in the window.
-constexpr const char* ExchangeDialogSuffix = "Config";
-
-// A text from outside (a path, a model name out of a file) on one line, without control
-// characters that would move the terminal's cursor.
-std::string oneLine(std::string text) {
-    std::replace_if(
-        text.begin(), text.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return text;
-}
-
-// The file an export writes for a chosen FILE: its name completed with the extension as the save
-// dialog completes it. A FILE that names a folder is a usage error.
-fs::path exchangeTarget(const std::string& command, const std::string& chosen,
-                        const char* extension) {
-    if (chosen.empty())
-        throw UsageError(command + ": FILE is empty");
-    fs::path file(chosen);
-    const std::string name = file.filename().string();
-    if (name.empty() || name == "." || name == "..")
-        throw UsageError(command + ": " + oneLine(chosen) + " names a folder, not a file");
-    file.replace_filename(withExchangeExtension(name, extension, ExchangeDialogSuffix));
-    return file;
-}
-
-// The window's save dialog asks before it replaces a file; here --force says yes. False, with the
-// line on stderr, when the target exists (a dangling link too) and --force was not given.
-bool mayWriteExport(const std::string& command, const fs::path& target, bool force) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(target, error);
-    if (force || !fs::exists(status))
-        return true;
-    std::fprintf(stderr, "varnixctl: %s: %s exists (give --force to replace it)\n", command.c_str(),
-                 oneLine(target.string()).c_str());
-    return false;
-}
 
 namespace {
 
@@ -115,12 +78,17 @@ fs::path mouseExportFile(const fs::path& completed) {
     return file;
 }
 
-Outcome exportMouse(const ModelPlace& place, const fs::path& file) {
-    return LoadedMouse(place).model.exportTo(file);
+// Export, import and reset as the page's more menu does them, on a freshly loaded page model.
+template <class Loaded> Outcome exportWith(const ModelPlace& place, const fs::path& file) {
+    return Loaded(place).model.exportTo(file);
 }
 
-Outcome importMouse(const ModelPlace& place, const fs::path& file) {
-    return LoadedMouse(place).model.importFrom(file);
+template <class Loaded> Outcome importWith(const ModelPlace& place, const fs::path& file) {
+    return Loaded(place).model.importFrom(file);
+}
+
+template <class Loaded> Outcome resetWith(const ModelPlace& place) {
+    return Loaded(place).model.reset();
 }
 
 Outcome resetMouse(const ModelPlace& place) {
@@ -150,17 +118,6 @@ struct LoadedKeyboard {
     KeyboardPageModel model;
 };
 
-Outcome exportKeyboard(const ModelPlace& place, const fs::path& file) {
-    return LoadedKeyboard(place).model.exportTo(file);
-}
-
-Outcome importKeyboard(const ModelPlace& place, const fs::path& file) {
-    return LoadedKeyboard(place).model.importFrom(file);
-}
-
-Outcome resetKeyboard(const ModelPlace& place) {
-    return LoadedKeyboard(place).model.reset();
-}
 
 // --- pad ---
 
@@ -171,25 +128,14 @@ struct LoadedPad {
     PadPageModel model;
 };
 
-Outcome exportPad(const ModelPlace& place, const fs::path& file) {
-    return LoadedPad(place).model.exportTo(file);
-}
-
-Outcome importPad(const ModelPlace& place, const fs::path& file) {
-    return LoadedPad(place).model.importFrom(file);
-}
-
-Outcome resetPad(const ModelPlace& place) {
-    return LoadedPad(place).model.reset();
-}
-
 const KindExchange* exchangeOf(std::int32_t devType) {
-    static const KindExchange mouse{mousefile::ExchangeExtension, mouseExportFile, exportMouse,
-                                    importMouse, resetMouse};
-    static const KindExchange keyboard{kbfiles::ExchangeExtension, sameFile, exportKeyboard,
-                                       importKeyboard, resetKeyboard};
-    static const KindExchange pad{padfile::ExchangeExtension, sameFile, exportPad, importPad,
-                                  resetPad};
+    static const KindExchange mouse{mousefile::ExchangeExtension, mouseExportFile,
+                                    exportWith<LoadedMouse>, importWith<LoadedMouse>, resetMouse};
+    static const KindExchange keyboard{kbfiles::ExchangeExtension, sameFile,
+                                       exportWith<LoadedKeyboard>, importWith<LoadedKeyboard>,
+                                       resetWith<LoadedKeyboard>};
+    static const KindExchange pad{padfile::ExchangeExtension, sameFile, exportWith<LoadedPad>,
+                                  importWith<LoadedPad>, resetWith<LoadedPad>};
     switch (devType) {
     case DevTypeMouse:
         return &mouse;

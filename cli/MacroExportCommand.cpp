@@ -2,6 +2,8 @@
 // varnixctl macro-export: one group of the macro store to a group file (.Macro.Config), as the
 // macro page's group export writes it.
 #include "cli/CommandRegistry.h"
+#include "cli/ExchangeFiles.h"
+#include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
 
@@ -11,13 +13,6 @@
 
 namespace varnix::cli {
 
-// ExchangeCommand.cpp
-std::string oneLine(std::string text);
-std::filesystem::path exchangeTarget(const std::string& command, const std::string& chosen,
-                                     const char* extension);
-bool mayWriteExport(const std::string& command, const std::filesystem::path& target, bool force);
-// MacrosCommand.cpp
-std::string quotedMacroName(const std::string& name);
 
 namespace {
 
@@ -41,11 +36,11 @@ int groupIndexOf(const MacroStore& store, const std::string& wanted) {
         return named.front();
     if (named.size() > 1)
         throw UsageError(formatText("macro-export: %zu groups are named %s; give the GUID of one",
-                                    named.size(), quotedMacroName(wanted).c_str()));
+                                    named.size(), quotedText(wanted).c_str()));
     for (std::size_t g = 0; g < store.groups.size(); ++g)
         if (sameGuid(store.groups[g].guid, wanted))
             return static_cast<int>(g);
-    throw UsageError("macro-export: no macro group " + quotedMacroName(wanted) +
+    throw UsageError("macro-export: no macro group " + quotedText(wanted) +
                      " (varnixctl macros lists the groups)");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl macros: the macro store, one line per group and one indented line per macro.
 #include "cli/CommandRegistry.h"
+#include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
 
@@ -8,23 +9,9 @@
 
 namespace varnix::cli {
 
-// A name in double quotes; quote, backslash and control characters escaped.
-std::string quotedMacroName(const std::string& name) {
-    std::string out = "\"";
-    for (const char c : name) {
-        if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            out += formatText("\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
 // "G GUID "name" COUNT"
 std::string macroGroupLine(const MacroGroup& group) {
-    return "G " + group.guid + " " + quotedMacroName(group.name) + " " +
+    return "G " + group.guid + " " + quotedText(group.name) + " " +
            std::to_string(group.macros.size());
 }
 
@@ -42,7 +29,7 @@ int runMacros(CliContext& context, const CommandArguments& arguments) {
         std::printf("%s\n", macroGroupLine(group).c_str());
         for (const MacroRecord& macro : group.macros)
             std::printf("  M %s %s items=%u rpt=%u/%u\n", macro.guid.c_str(),
-                        quotedMacroName(macro.name).c_str(), unsigned{macro.data.num},
+                        quotedText(macro.name).c_str(), unsigned{macro.data.num},
                         static_cast<unsigned>(macro.data.rptType & MacroRepeatModeMask),
                         unsigned{macro.data.macRpt});
     }

@@ -52,7 +52,7 @@ SettingsOptions parseSettingsOptions(const CommandArguments& arguments, const st
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--device" && options.kind != "shared")
-            options.device = indexValue(arguments, i, command, 0, 9999);
+            options.device = deviceIndexArgument(arguments, i, command);
         else if (argument == "--profile")
             options.profile = indexValue(arguments, i, command, 1, 4);
         else if (argument == "--json" && verb == "show")

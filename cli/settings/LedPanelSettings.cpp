@@ -202,4 +202,15 @@ std::optional<Outcome> setLighting(LedPanelModel& panel, const Assignment& chang
     return Outcome::done();
 }
 
+Outcome setLightingOnly(LedPanelModel& panel, const std::vector<Assignment>& changes) {
+    for (const Assignment& change : changes) {
+        const std::optional<Outcome> made = setLighting(panel, change);
+        if (!made)
+            throw UsageError("unknown setting " + change.setting);
+        if (!*made)
+            return *made;
+    }
+    return Outcome::done();
+}
+
 } // namespace varnix::cli

@@ -30,4 +30,9 @@ void showLighting(const LedPanelModel& panel, nlohmann::ordered_json& settings);
 // UsageError for a value of the wrong form.
 std::optional<Outcome> setLighting(LedPanelModel& panel, const Assignment& change);
 
+// Makes every change as a lighting change, for a kind whose settings are its lighting only:
+// the first refusal ends it (and is returned); a name that is not a lighting setting is a
+// UsageError.
+Outcome setLightingOnly(LedPanelModel& panel, const std::vector<Assignment>& changes);
+
 } // namespace varnix::cli

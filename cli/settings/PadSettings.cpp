@@ -63,13 +63,8 @@ Outcome setPad(const SettingsScope& scope, const std::vector<Assignment>& change
     PadPageModel page;
     if (const Outcome loaded = page.load(scope.modelFolder, scope.record->DevName); !loaded)
         throw UsageError(loaded.detail);
-    for (const Assignment& change : changes) {
-        const std::optional<Outcome> made = setLighting(page.panel(), change);
-        if (!made)
-            throw UsageError("unknown setting " + change.setting);
-        if (!*made)
-            return *made;
-    }
+    if (const Outcome made = setLightingOnly(page.panel(), changes); !made)
+        return made;
     const Outcome saved = page.save();
     created.keep();
     return saved;

@@ -28,13 +28,8 @@ nlohmann::ordered_json showShared(const SettingsScope& scope) {
 Outcome setShared(const SettingsScope& scope, const std::vector<Assignment>& changes) {
     HomePageModel page;
     loadShared(scope, page);
-    for (const Assignment& change : changes) {
-        const std::optional<Outcome> made = setLighting(page.panel(), change);
-        if (!made)
-            throw UsageError("unknown setting " + change.setting);
-        if (!*made)
-            return *made;
-    }
+    if (const Outcome made = setLightingOnly(page.panel(), changes); !made)
+        return made;
     return page.save();
 }
 
