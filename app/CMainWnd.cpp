@@ -13,8 +13,6 @@
 #include "common/Diagnostics.h"
 #include "common/WindowMessage.h"
 #include "device/DeviceEventHub.h"
-#include "device/ModelFolder.h"
-#include "device/MouseFeatureProfile.h"
 #include "keyboard/KeyboardPage.h"
 #include "lighting/HomePage.h"
 #include "lighting/PadPage.h"
@@ -136,16 +134,8 @@ void CMainWnd::initWindow() {
 
 void CMainWnd::startDeviceEvents() {
     // The reader threads read each mouse's long-hold switch and key map on every key report.
-    std::vector<std::filesystem::path> folders;
-    for (const DeviceRecord& record : catalogue_->DeviceList)
-        folders.push_back(
-            modelResourceFolder(options_.resourceRoot, record.DevType, record.DevFolder));
-    auto rules = [folders](int device) {
-        MouseEventRules result;
-        if (device >= 0 && device < int(folders.size()) && !folders[device].empty())
-            result.longHoldSwitch = readMouseLongHoldAndKeyMap(folders[device], result.keyMap);
-        return result;
-    };
+    const MouseEventRulesLookup rules =
+        catalogueEventRules(options_.resourceRoot, catalogue_->DeviceList);
     auto post = [this](int message, std::uint64_t wParam, std::int64_t lParam) {
         postMessage(message, static_cast<qintptr>(wParam), static_cast<qintptr>(lParam));
     };

@@ -8,7 +8,6 @@
 #include "cli/EventsStream.h"
 #include "device/DeviceChange.h"
 #include "device/DeviceEventHub.h"
-#include "device/MouseFeatureProfile.h"
 #include "device/SimulatedHotplugMonitor.h"
 #include "device/UdevHotplugMonitor.h"
 #include "mouse/MouseConfigFile.h"
@@ -234,15 +233,7 @@ int runEvents(CliContext& context, const CommandArguments& arguments) {
     const std::filesystem::path root = context.resolvedResourceRoot();
 
     // The event threads read each mouse's long-hold switch and key map on every key report.
-    std::vector<std::filesystem::path> folders;
-    for (const DeviceRecord& record : catalogue.DeviceList)
-        folders.push_back(modelResourceFolder(root, record.DevType, record.DevFolder));
-    auto rules = [folders](int device) {
-        MouseEventRules result;
-        if (device >= 0 && device < static_cast<int>(folders.size()) && !folders[device].empty())
-            result.longHoldSwitch = readMouseLongHoldAndKeyMap(folders[device], result.keyMap);
-        return result;
-    };
+    const MouseEventRulesLookup rules = catalogueEventRules(root, catalogue.DeviceList);
 
     EventReader reader(catalogue, root, options.device);
     bool failed = false;

@@ -4,6 +4,8 @@
 #include "common/Diagnostics.h"
 #include "common/WindowMessage.h"
 #include "device/FindDev.h"
+#include "device/ModelFolder.h"
+#include "device/MouseFeatureProfile.h"
 
 #include <array>
 
@@ -124,6 +126,21 @@ void DeviceEventHub::consume(const DeviceEvent& event) {
 void DeviceEventHub::consumerLoop() {
     while (const std::optional<DeviceEvent> event = queue_.waitPop())
         consume(*event);
+}
+
+MouseEventRulesLookup catalogueEventRules(const std::filesystem::path& resourceRoot,
+                                          const std::vector<DeviceRecord>& devices) {
+    std::vector<std::filesystem::path> folders;
+    for (const DeviceRecord& record : devices)
+        folders.push_back(modelResourceFolder(resourceRoot, record.DevType, record.DevFolder));
+    return [folders = std::move(folders)](int device) {
+        MouseEventRules result;
+        if (device >= 0 && device < static_cast<int>(folders.size()) &&
+            !folders[static_cast<std::size_t>(device)].empty())
+            result.longHoldSwitch = readMouseLongHoldAndKeyMap(
+                folders[static_cast<std::size_t>(device)], result.keyMap);
+        return result;
+    };
 }
 
 } // namespace varnix

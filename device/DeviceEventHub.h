@@ -8,6 +8,7 @@
 #include "device/DeviceRecord.h"
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
@@ -47,5 +48,10 @@ private:
     std::map<int, std::unique_ptr<Reader>> readers_; // by device index; UI thread only
     std::thread consumer_;
 };
+
+// The rules of the catalogue's rows: each mouse's long-hold switch and key map, read from its
+// model folder under `resourceRoot` on every key report (rows without a folder have none).
+MouseEventRulesLookup catalogueEventRules(const std::filesystem::path& resourceRoot,
+                                          const std::vector<DeviceRecord>& devices);
 
 } // namespace varnix
