@@ -10,16 +10,18 @@ PadPageModel::PadPageModel() : panel_(*LedPanel::fromPrefix(PadLedPrefix)) {
     response_ = PadLighting::defaults().response;
 }
 
-Outcome PadPageModel::load(const std::filesystem::path& modelFolder, std::string padName) {
+Outcome PadPageModel::load(const std::filesystem::path& modelFolder, std::string padName,
+                           bool writeMissing) {
     folder_ = modelFolder;
     padName_ = std::move(padName);
+    writeMissing_ = writeMissing;
     return reload();
 }
 
 Outcome PadPageModel::reload() {
     PadLighting lighting;
     std::uint8_t maximum = 7;
-    const Outcome loaded = PadLighting::load(folder_, lighting, &maximum);
+    const Outcome loaded = PadLighting::load(folder_, lighting, &maximum, writeMissing_);
     if (!loaded)
         return loaded.shown(messagekey::Tip, padpage::JsonWarn);
     brightMax_ = maximum;

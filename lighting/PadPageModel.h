@@ -30,9 +30,11 @@ public:
     PadPageModel();
 
     // Loads the pad of a model folder: its Padconfig.json, or the defaults written when there is
-    // none; the brightness capped at the model's BrightMax. A file that does not read keeps the
-    // lighting shown before and says so ("Json Warn").
-    Outcome load(const std::filesystem::path& modelFolder, std::string padName);
+    // none (with writeMissing false: shown, and written only by a save); the brightness capped at
+    // the model's BrightMax. A file that does not read keeps the lighting shown before and says
+    // so ("Json Warn").
+    Outcome load(const std::filesystem::path& modelFolder, std::string padName,
+                 bool writeMissing = true);
     bool loaded() const { return !folder_.empty(); }
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& padName() const { return padName_; }
@@ -67,6 +69,7 @@ private:
 
     std::filesystem::path folder_;
     std::string padName_;
+    bool writeMissing_ = true;
     int brightMax_ = 7;
     LedPanelModel panel_;
     std::vector<PadResponsePair> response_;

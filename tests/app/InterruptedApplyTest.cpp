@@ -24,6 +24,18 @@ protected:
 
     ApplyJournal journal() const { return ApplyJournal(ApplyJournal::folderUnder(ui.root())); }
 
+    // Simulated device `device` (product id `pid`) pulled out and plugged in again, each change
+    // told to the window as the hot-plug monitor tells it.
+    void replug(CMainWnd& window, int device, unsigned pid) {
+        const auto name = [&] {
+            return deviceInterfaceName(FamilyVendorId, pid, ui.backend.readPath(device));
+        };
+        ui.backend.unplug(device);
+        window.OnDeviceChange(DeviceChangeEvent::Removal, name());
+        ui.backend.plug(device);
+        window.OnDeviceChange(DeviceChangeEvent::Arrival, name());
+    }
+
     UiFixture ui;
     std::vector<QString> asked;
     int answer = 1;
@@ -67,21 +79,11 @@ TEST_F(InterruptedApplyTest, AskedOnceARunAndLaterForADeviceThatArrives) {
 
     // The mouse comes and goes: not asked again. The pad's write is cut meanwhile; when the pad
     // arrives, it is asked about.
-    ui.backend.unplug(0);
-    window.OnDeviceChange(DeviceChangeEvent::Removal,
-                          deviceInterfaceName(FamilyVendorId, 0x1441, ui.backend.readPath(0)));
-    ui.backend.plug(0);
-    window.OnDeviceChange(DeviceChangeEvent::Arrival,
-                          deviceInterfaceName(FamilyVendorId, 0x1441, ui.backend.readPath(0)));
+    replug(window, 0, 0x1441);
     pumpEvents(200);
     EXPECT_EQ(asked.size(), 1u);
     ASSERT_TRUE(journal().begin({"Tavro_Quenra-Wel1", "old pad path"}));
-    ui.backend.unplug(2);
-    window.OnDeviceChange(DeviceChangeEvent::Removal,
-                          deviceInterfaceName(FamilyVendorId, 0x3031, ui.backend.readPath(2)));
-    ui.backend.plug(2);
-    window.OnDeviceChange(DeviceChangeEvent::Arrival,
-                          deviceInterfaceName(FamilyVendorId, 0x3031, ui.backend.readPath(2)));
+    replug(window, 2, 0x3031);
     pumpEvents(200);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_TRUE(asked[1].contains(QStringLiteral("did not finish"))) << asked[1].toStdString();
