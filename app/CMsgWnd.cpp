@@ -3,6 +3,8 @@
 
 #include "app/skin/SkinControl.h"
 
+#include <QKeyEvent>
+
 namespace varnix {
 namespace {
 constexpr int QuestionStyle = 1;
@@ -34,6 +36,14 @@ void CMsgWnd::notify(const SkinNotify& message) {
         closeWindow(1);
     else if (message.senderName.compare(QLatin1String("cancel_btn"), Qt::CaseInsensitive) == 0)
         closeWindow(0);
+}
+
+void CMsgWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeWindow(0);
+        return;
+    }
+    SkinWindow::keyPressEvent(event);
 }
 
 void CMsgWnd::setTexts(const QString& title, const QString& text, const QString& confirmText,

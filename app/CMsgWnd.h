@@ -26,6 +26,10 @@ public:
     static void MessageBoxInfo(QWidget* parent, const QString& title, const QString& text,
                                const QString& buttonText);
 
+protected:
+    // Escape answers as the cancel button does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     int style_;
 };

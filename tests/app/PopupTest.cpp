@@ -49,6 +49,26 @@ TEST(PopupTest, QuestionAnswersByItsButtons) {
     }
 }
 
+TEST(PopupTest, EscapeAnswersAQuestionAsCancel) {
+    UiFixture ui;
+    QTimer::singleShot(30, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<CMsgWnd*>(top); box && box->isVisible())
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    });
+    // A box that ignored Escape is still up later and is confirmed then, which fails the test.
+    QTimer::singleShot(500, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<CMsgWnd*>(top); box && box->isVisible())
+                QTest::mouseClick(box->findControl(QStringLiteral("confirm_btn"))->widget(),
+                                  Qt::LeftButton);
+    });
+    EXPECT_EQ(CMsgWnd::MessageBoxQuestion(nullptr, QStringLiteral("Write"),
+                                          QStringLiteral("Write the saved settings now?"),
+                                          QString(), QString()),
+              0);
+}
+
 TEST(PopupTest, EmptyTextsKeepTheSkinTexts) {
     UiFixture ui;
     CMsgWnd box(1);
