@@ -18,20 +18,55 @@
 #include "lighting/PadPage.h"
 #include "macro/MacroFileReadAhead.h"
 #include "macro/MacroPage.h"
+#include "macro/KeyboardLayout.h"
 #include "macro/MacroStore.h"
 #include "mouse/CPopPush.h"
 #include "mouse/MousePage.h"
 #include "update/SoftVersion.h"
 #include "update/UpdateController.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace varnix {
 namespace {
+
+// Tells the window when Qt reports another keyboard layout (to the application or a window).
+class LayoutEvents final : public QObject {
+public:
+    explicit LayoutEvents(CMainWnd& window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyboardLayoutChange && !forwarding &&
+            (watched == qApp || (watched->isWidgetType() &&
+                                 static_cast<QWidget*>(watched)->isWindow()))) {
+            // Qt may tell several windows of one change: the keys are named again once.
+            if (!queued_) {
+                queued_ = true;
+                QMetaObject::invokeMethod(
+                    &window_,
+                    [this] {
+                        queued_ = false;
+                        window_.keyboardLayoutChanged();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    // Set while the window hands the change on to its popups.
+    static inline bool forwarding = false;
+
+private:
+    CMainWnd& window_;
+    bool queued_ = false;
+};
+
 // The icon of the tray and of the window.
 const QString AppIcon = QStringLiteral("Skin/logo.png");
 const QString TrayMenuFile = QStringLiteral("tray_menu.xml");
@@ -41,6 +76,7 @@ constexpr int TrayMenuLift = 50;
 
 CMainWnd::CMainWnd(Options options)
     : SkinWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), options_(std::move(options)),
+      workspace_(std::make_unique<Workspace>(options_.resourceRoot)),
       mousePage_(std::make_unique<MousePage>(*this)),
       keyboardPage_(std::make_unique<KeyboardPage>(*this)),
       padPage_(std::make_unique<PadPage>(*this)), homePage_(std::make_unique<HomePage>(*this)),
@@ -51,15 +87,52 @@ CMainWnd::CMainWnd(Options options)
         options_.programFolder = varnix::programFolder();
     updates_ = std::make_unique<UpdateController>(*this);
     setWindowIcon(QIcon(SkinImage::resolvePath(AppIcon)));
-    journal_ = std::make_shared<ApplyJournal>(ApplyJournal::folderUnder(options_.resourceRoot));
+    workspace_->setCatalogue(catalogue_.get());
+    journal_ = workspace_->journal();
     setProcessApplyJournal(journal_);
+    // The pages hear of a change once the step that made it is over, all in one turn.
+    workspaceSubscription_ = workspace_->observe([this](const WorkspaceChange& change) {
+        if (std::find(pendingChanges_.begin(), pendingChanges_.end(), change) ==
+            pendingChanges_.end())
+            pendingChanges_.push_back(change);
+        if (!changesQueued_) {
+            changesQueued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { deliverWorkspaceChanges(); }, Qt::QueuedConnection);
+        }
+    });
+}
+
+void CMainWnd::keyboardLayoutChanged() {
+    reloadActiveKeyboardLayout();
+    workspace_->keyboardLayoutChanged();
+    // Open popups name keys too.
+    LayoutEvents::forwarding = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible()) {
+            QEvent change(QEvent::KeyboardLayoutChange);
+            QApplication::sendEvent(window, &change);
+        }
+    LayoutEvents::forwarding = false;
+}
+
+void CMainWnd::deliverWorkspaceChanges() {
+    changesQueued_ = false;
+    const std::vector<WorkspaceChange> changes = std::exchange(pendingChanges_, {});
+    for (const WorkspaceChange& change : changes)
+        for (ShellPage* page : {homePage_.get(), macroPage_.get(), mousePage_.get(),
+                                keyboardPage_.get(), padPage_.get()})
+            page->workspaceChanged(change);
 }
 
 CMainWnd::~CMainWnd() {
+    if (layoutEvents_)
+        qApp->removeEventFilter(layoutEvents_.get());
     // Nothing may call into the window once it goes: stop the device threads first.
     if (options_.hotplug)
         options_.hotplug->stop();
     events_.reset();
+    workspaceSubscription_ = {};
     delete dpiPopup_;
     updates_.reset();
     removeTray();
@@ -86,6 +159,9 @@ void CMainWnd::initWindow() {
     for (ShellPage* page :
          {mousePage_.get(), keyboardPage_.get(), padPage_.get(), homePage_.get(), macroPage_.get()})
         page->init(*this);
+
+    layoutEvents_ = std::make_unique<LayoutEvents>(*this);
+    qApp->installEventFilter(layoutEvents_.get());
 
     settings_->LoadSettings();
     fonts_.registerFrom(resourcePath("Language/ExFont.json"));
@@ -220,7 +296,12 @@ void CMainWnd::onClick(const SkinNotify& message) {
 
 void CMainWnd::closeEvent(QCloseEvent* event) {
     if (exiting_ || !tray_) {
-        // Without a tray there is no way back to a hidden window: closing ends the program.
+        // Without a tray there is no way back to a hidden window: closing ends the program,
+        // once the edits not applied have been settled.
+        if (!exiting_ && !settleUnappliedEdits()) {
+            event->ignore();
+            return;
+        }
         exiting_ = true;
         event->accept();
         hide();
@@ -232,6 +313,8 @@ void CMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CMainWnd::exitProgram() {
+    if (!settleUnappliedEdits())
+        return;
     removeTray();
     fonts_.unregisterAll();
     exiting_ = true;
@@ -314,6 +397,8 @@ void CMainWnd::openMenu(const QString& file, QWidget* anchor, const QStringList&
 }
 
 void CMainWnd::startLightingRepeat(int intervalMs) {
+    // Each page that shows what the shared lighting does follows.
+    const bool wasActive = lightingRepeatActive();
     if (!lightingRepeat_) {
         lightingRepeat_ = new QTimer(this);
         // The devices run their effects on their own clocks: a coarse timer's slack would let
@@ -322,11 +407,15 @@ void CMainWnd::startLightingRepeat(int intervalMs) {
         connect(lightingRepeat_, &QTimer::timeout, this, [this] { postMessage(WM_HomeRefresh); });
     }
     lightingRepeat_->start(intervalMs);
+    if (!wasActive)
+        workspace_->sharedLightingChanged();
 }
 
 void CMainWnd::stopLightingRepeat() {
-    if (lightingRepeat_)
-        lightingRepeat_->stop();
+    if (!lightingRepeatActive())
+        return;
+    lightingRepeat_->stop();
+    workspace_->sharedLightingChanged();
 }
 
 bool CMainWnd::lightingRepeatActive() const {

@@ -11,8 +11,10 @@
 #include "app/skin/SkinWindow.h"
 #include "common/WindowMessage.h"
 #include "device/ApplyJournal.h"
+#include "device/ApplyResult.h"
 #include "device/FindDev.h"
 #include "device/HotplugMonitor.h"
+#include "workspace/Workspace.h"
 
 #include <QFont>
 #include <filesystem>
@@ -72,6 +74,10 @@ public:
     bool handleMessage(int message, qintptr wParam, qintptr lParam) override;
     std::optional<QString> queryControlText(const QString& textId) override;
 
+    // What every page shares: the documents, the macro store, the catalogue, the journal, the
+    // language and the keyboard layout.
+    Workspace& workspace() { return *workspace_; }
+
     // --- devices ---
     FindDev& catalogue() { return *catalogue_; }
     // The backend every device object of the pages opens its frames through.
@@ -99,6 +105,9 @@ public:
     // Settings-menu language item; true when the language changed.
     bool SelectLanguage(const QString& menuItem);
     void ToggleDpiPopup();
+    // The active keyboard layout changed: it is read again, and every page and open popup
+    // names its keys under it.
+    void keyboardLayoutChanged();
     // Writes the desktop's autostart entry for this program, or removes it; a failure is shown.
     void ToggleAutostart();
     // A message text ("Tip", "maxDataWarn", ...) from the message sections.
@@ -108,8 +117,12 @@ public:
     // --- tray and closing ---
     bool hasTray() const { return tray_ != nullptr; }
     QSystemTrayIcon* tray() const { return tray_; }
-    // Tray menu "exit": the window really closes and the program ends.
+    // Tray menu "exit": the window really closes and the program ends (after asking what to do
+    // with edits not applied).
     void exitProgram();
+    // Asks what to do with edits not applied, when there are any: applies them, drops them or
+    // keeps the program running. True when the program may end.
+    bool settleUnappliedEdits();
     // Tray menu "show", a double click or a second start: back on screen and in front.
     void restoreWindow();
     // Menu item clicked (tray, settings or page menus).
@@ -176,8 +189,21 @@ private:
     // last write did not finish (posted as WM_OfferInterrupted after devices arrive).
     void offerInterruptedApplies();
     void writeSavedSettings(const InterruptedApplyOffers::Offer& offer);
+    // Writes the saved configuration of a catalogue row to its device through the progress
+    // popup (the interrupted offers, the edits applied at exit).
+    ApplyResult writeSavedConfiguration(const DeviceRecord& record);
+    // Tells every page, on the window's thread, what changed in the workspace since last time.
+    void deliverWorkspaceChanges();
+    void closeTabsOfDevicesGone();
+    // Applies each document's edits: saved, and written to its device when it is connected.
+    void applyUnappliedEdits();
 
     Options options_;
+    // Declared before the pages, which use it until they go.
+    std::unique_ptr<Workspace> workspace_;
+    std::vector<WorkspaceChange> pendingChanges_;
+    bool changesQueued_ = false;
+    std::unique_ptr<QObject> layoutEvents_;
     std::unique_ptr<ShellPage> mousePage_; // a MousePage
     std::unique_ptr<ShellPage> keyboardPage_;
     std::unique_ptr<ShellPage> padPage_;
@@ -217,6 +243,8 @@ private:
     int shownDevice_ = -1;
     int tabKind_ = TabNone;
     bool exiting_ = false;
+    // Keeps the window told of the workspace's changes; goes first, before what it reaches.
+    Workspace::Subscription workspaceSubscription_;
 };
 
 } // namespace varnix

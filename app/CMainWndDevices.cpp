@@ -2,6 +2,7 @@
 // The device bar, the device and tab selection and device arrival and removal.
 #include "app/CMainWnd.h"
 #include "app/CPopTipWnd.h"
+#include "app/DevicePage.h"
 #include "app/skin/SkinButton.h"
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinOption.h"
@@ -13,6 +14,8 @@
 #include "mouse/CPopPush.h"
 #include "mouse/MouseDeviceEvents.h"
 #include "mouse/MousePage.h"
+
+#include <climits>
 
 #include <QFontMetrics>
 
@@ -242,30 +245,44 @@ void CMainWnd::ClickOption(const QString& tabName) {
     sendToPages(QStringLiteral("ClickOption"), shownDevice_);
 }
 
+void CMainWnd::closeTabsOfDevicesGone() {
+    // Each device page's tab stands for the device the page shows: a device that left takes
+    // its tab with it, shown or not, and nothing can be applied to it any more.
+    for (const int kind : {int(TabMouse), int(TabKeyboard), int(TabPad)}) {
+        const auto* page = dynamic_cast<const DevicePage*>(pageOfKind(kind));
+        const int device = page ? page->shownDevice() : -1;
+        const bool shownGone = kind == tabKind_ && shownDevice_ >= 0 &&
+                               !workspace_->connected(shownDevice_);
+        if ((device < 0 || workspace_->connected(device)) && !shownGone)
+            continue;
+        setTabVisible(tabOfKind(kind), false);
+        if (kind == tabKind_) {
+            tabKind_ = TabNone;
+            shownDevice_ = -1;
+            CurrentWriteHandle().clear();
+            showPage(PageHome);
+            selectTab(QStringLiteral("btn_console"), true);
+        }
+    }
+    if (shownDevice_ >= 0 && !workspace_->connected(shownDevice_)) {
+        shownDevice_ = -1;
+        CurrentWriteHandle().clear();
+    }
+}
+
 bool CMainWnd::OnDeviceChange(DeviceChangeEvent event, const std::string& interfaceName) {
     if (!HandleDeviceChange(*catalogue_, event, interfaceName))
         return false;
     RebuildDeviceBar();
     if (events_)
         events_->startReaders(catalogue_->DeviceList);
-    // A device that left while its page was shown takes its tab with it.
+    closeTabsOfDevicesGone();
     const auto& devices = catalogue_->DeviceList;
-    if (shownDevice_ >= 0 && shownDevice_ < int(devices.size()) &&
-        !devices[shownDevice_].Connected) {
-        const int kind = kindOfType(devices[shownDevice_].DevType);
-        setTabVisible(tabOfKind(kind), false);
-        shownDevice_ = -1;
-        if (tabKind_ == kind) {
-            tabKind_ = TabNone;
-            showPage(PageHome);
-            selectTab(QStringLiteral("btn_console"), true);
-        }
-        CurrentWriteHandle().clear();
-    } else if (shownDevice_ >= 0 && shownDevice_ < int(devices.size())) {
+    if (shownDevice_ >= 0 && shownDevice_ < int(devices.size()))
         // Opening a keyboard or pad takes the process-wide target; the page on screen keeps
         // writing to its own device.
         CurrentWriteHandle().set(devices[shownDevice_].WriteHandle);
-    }
+    workspace_->devicesChanged();
     sendToPages(QStringLiteral("USBChange"), shownDevice_);
     if (event == DeviceChangeEvent::Arrival)
         postMessage(WM_OfferInterrupted);
@@ -277,49 +294,17 @@ bool CMainWnd::OnDeviceChange(DeviceChangeEvent event, const std::string& interf
 namespace varnix {
 
 void CMainWnd::onMouseReport(int message, qintptr wParam, qintptr lParam) {
-    const auto& devices = catalogue_->DeviceList;
-    if (lParam < 0 || lParam >= qintptr(devices.size()))
-        return;
-    const DeviceRecord& record = devices[std::size_t(lParam)];
-    if (!record.Connected || record.DevType != DevTypeMouse)
-        return;
-    const std::filesystem::path folder =
-        modelResourceFolder(options_.resourceRoot, record.DevType, record.DevFolder);
-    if (folder.empty())
-        return;
+    // The report goes into the mouse's document, saved and shown by every page at once.
     const auto parameter = static_cast<std::uint64_t>(wParam);
-    const QString caption = messageText(QStringLiteral("Current DPI Position"));
-    // The mouse on screen takes the report into its page at once; its file is saved with the
-    // page's other edits, never reloaded behind the page's back.
-    auto& mouse = static_cast<MousePage&>(*mousePage_);
-    if (mouse.showsDevice(int(lParam))) {
-        if (message == WM_ProfileChanged) {
-            mouse.profileReport(parameter);
-            return;
-        }
-        const std::optional<DpiPushInfo> shown = mouse.dpiReport(parameter);
-        if (shown && settings_->dpiPopupEnabled() && dpiPopup_)
-            dpiPopup_->showPush(*shown, caption);
+    if (lParam < 0 || lParam > INT_MAX)
         return;
-    }
     if (message == WM_ProfileChanged) {
-        StoreProfileFromDevice(folder, profileReport(parameter));
+        workspace_->mouseProfileReport(int(lParam), parameter);
         return;
     }
-    const MouseReport report = dpiStageReport(parameter);
-    const std::optional<MouseConfigModel> stored = StoreDpiStageFromDevice(folder, report);
-    if (!stored || !settings_->dpiPopupEnabled() || !dpiPopup_)
-        return;
-    // The stage's DPI value, named by its level's value index.
-    DpiPushInfo info;
-    info.level = report.value + 1;
-    info.dpiText = mousemodel::NullDpiText;
-    if (report.value >= 0 && report.value < int(stored->dpiLevels.size())) {
-        info.sliderValue = stored->dpiLevels[std::size_t(report.value)].dpiIndex;
-        info.dpiText = dpiText(info.sliderValue);
-    }
-    info.deviceName = QString::fromStdString(record.UITextName).trimmed().toStdString();
-    dpiPopup_->showPush(info, caption);
+    const std::optional<DpiPushInfo> shown = workspace_->mouseDpiReport(int(lParam), parameter);
+    if (shown && settings_->dpiPopupEnabled() && dpiPopup_)
+        dpiPopup_->showPush(*shown, messageText(QStringLiteral("Current DPI Position")));
 }
 
 } // namespace varnix

@@ -11,6 +11,7 @@
 #include "app/skin/SkinOption.h"
 #include "app/skin/SkinTabLayout.h"
 #include "common/Diagnostics.h"
+#include "keyboard/KeyboardFiles.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -47,10 +48,17 @@ void CMainWnd::ApplyLanguage(int index) {
     removeTray();
     createTray();
 
-    // 4: the pages re-read their texts.
-    macroPage_->languageChanged();
-    mousePage_->languageChanged();
-    keyboardPage_->languageChanged();
+    // 4: the documents take the language's names, and every page shows its texts again.
+    WorkspaceLanguage texts;
+    texts.index = index;
+    texts.mouseFunctionTexts = language_.codeTexts(languagefile::MouseFunctionPrefix, 10);
+    texts.mouseKeyTexts = language_.codeTexts(languagefile::MouseKeyPrefix, 10);
+    texts.keyFunctionNames = language_.codeTexts(languagefile::KeyFunctionPrefix, 16);
+    texts.lockText = messageText(QString::fromLatin1(kbfiles::LockText)).toStdString();
+    workspace_->setLanguage(std::move(texts));
+    for (ShellPage* page : {homePage_.get(), macroPage_.get(), mousePage_.get(),
+                            keyboardPage_.get(), padPage_.get()})
+        page->languageChanged();
 
     // 5: every control that names a text id asks again.
     SkinManager::setGlobalTextProvider(this);

@@ -65,6 +65,8 @@ void ShellPage::deviceMessage(int, qintptr, qintptr) {
     ++deviceMessages_;
 }
 
+void ShellPage::workspaceChanged(const WorkspaceChange&) {}
+
 bool ShellPage::layOutByPositionSheets(const std::filesystem::path& folder,
                                        std::initializer_list<const char*> sheets) {
     positioned_.clear();

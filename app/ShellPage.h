@@ -13,6 +13,7 @@
 namespace varnix {
 
 struct DeviceRecord;
+struct WorkspaceChange;
 class FindDev;
 class SkinControl;
 class SkinManager;
@@ -44,6 +45,8 @@ public:
     virtual void storePendingEdits();
     // A window message that belongs to the page (device key events, refreshes, key lists).
     virtual void deviceMessage(int message, qintptr wParam, qintptr lParam);
+    // Something the pages share changed (told on the window's thread, after the change).
+    virtual void workspaceChanged(const WorkspaceChange& change);
     int deviceMessages() const { return deviceMessages_; }
 
     // What the page has received, for tracing.

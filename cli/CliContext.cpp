@@ -3,8 +3,12 @@
 
 #include "common/ResourceRoot.h"
 #include "device/ApplyJournal.h"
+#include "workspace/Workspace.h"
 
 namespace varnix::cli {
+
+CliContext::CliContext() = default;
+CliContext::~CliContext() = default;
 
 std::filesystem::path CliContext::resolvedResourceRoot() {
     if (resourceRoot.empty())
@@ -23,12 +27,22 @@ HidBackend& CliContext::backend() {
     return *backend_;
 }
 
+Workspace& CliContext::workspace() {
+    if (!workspace_) {
+        workspace_ = std::make_unique<Workspace>(resolvedResourceRoot());
+        // The catalogue is read only when a command needs a device.
+        if (catalogue_)
+            workspace_->setCatalogue(catalogue_.get());
+    }
+    return *workspace_;
+}
+
 FindDev& CliContext::catalogue() {
     if (!catalogue_) {
         // Every apply of the command notes its write-out, as the window's applies do.
-        setProcessApplyJournal(std::make_shared<ApplyJournal>(
-            ApplyJournal::folderUnder(resolvedResourceRoot())));
+        setProcessApplyJournal(workspace().journal());
         catalogue_ = std::make_unique<FindDev>(backend());
+        workspace().setCatalogue(catalogue_.get());
         catalogue_->LoadCatalogue(resolvedResourceRoot());
         catalogue_->OpenCatalogueDevices();
     }

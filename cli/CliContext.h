@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace varnix {
+class Workspace;
+}
+
 namespace varnix::cli {
 
 // A usage or input error: printed as one line on stderr, exit status 2.
@@ -33,10 +37,19 @@ public:
     // A catalogue object with the catalogue loaded and present devices opened.
     FindDev& catalogue();
     std::filesystem::path resolvedResourceRoot();
+    // The documents, the macro store and the journal of the resource root, as the window has
+    // them, over the catalogue (built on first use).
+    Workspace& workspace();
+
+    CliContext();
+    ~CliContext();
+    CliContext(const CliContext&) = delete;
+    CliContext& operator=(const CliContext&) = delete;
 
 private:
     std::unique_ptr<HidBackend> backend_;
     std::unique_ptr<FindDev> catalogue_;
+    std::unique_ptr<Workspace> workspace_;
 };
 
 using CommandArguments = std::vector<std::string>;

@@ -11,9 +11,9 @@
 #include "keyboard/KeyboardPageModel.h"
 #include "lighting/PadLighting.h"
 #include "lighting/PadPageModel.h"
-#include "macro/MacroStore.h"
 #include "mouse/MouseConfigFile.h"
 #include "mouse/MousePageModel.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,48 +25,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where a kind's page model finds its device: the catalogue row's model folder, and its name,
-// which the exchange files carry.
-struct ModelPlace {
-    fs::path resourceRoot;
-    fs::path modelFolder;
-    std::string modelName;
-};
-
-// One kind's more-menu commands, each on the kind's page model loaded as its page loads it.
+// One kind's more-menu commands, each on the model folder's document of the workspace.
 struct KindExchange {
     const char* extension;
     // The file the page's Export writes for a name the save dialog completed.
     fs::path (*exportFile)(const fs::path& completed);
-    Outcome (*exportTo)(const ModelPlace& place, const fs::path& file);
-    Outcome (*importFrom)(const ModelPlace& place, const fs::path& file);
-    Outcome (*reset)(const ModelPlace& place);
+    Outcome (*exportTo)(Workspace& workspace, const DeviceRecord& record, const fs::path& file);
+    Outcome (*importFrom)(Workspace& workspace, const DeviceRecord& record, const fs::path& file);
+    Outcome (*reset)(Workspace& workspace, const DeviceRecord& record);
 };
-
-void traceLoad(const char* kind, const Outcome& loaded) {
-    if (!loaded.detail.empty())
-        debugOutput(std::string(kind) + ": " + loaded.detail + "\n");
-}
 
 fs::path sameFile(const fs::path& completed) {
     return completed;
 }
-
-// --- mouse ---
-
-// The mouse page's model with the built-in function texts and the macro store's groups.
-struct LoadedMouse {
-    explicit LoadedMouse(const ModelPlace& place) : store(place.resourceRoot) {
-        traceLoad("mouse", model.loadFunctionTable(place.resourceRoot));
-        const Outcome read = store.LoadMacroFile();
-        storeRead = read.ok();
-        traceLoad("mouse", read);
-        traceLoad("mouse", model.load(place.modelFolder, place.modelName, store.groups));
-    }
-    MacroStore store;
-    bool storeRead = false;
-    MousePageModel model;
-};
 
 // The mouse model adds its extension to a name that does not end with it letter for letter.
 fs::path mouseExportFile(const fs::path& completed) {
@@ -78,64 +49,59 @@ fs::path mouseExportFile(const fs::path& completed) {
     return file;
 }
 
-// Export, import and reset as the page's more menu does them, on a freshly loaded page model.
-template <class Loaded> Outcome exportWith(const ModelPlace& place, const fs::path& file) {
-    return Loaded(place).model.exportTo(file);
+MousePageModel* mouseOf(Workspace& workspace, const DeviceRecord& record, Outcome* loaded) {
+    return workspace.mouseOf(record, loaded);
+}
+KeyboardPageModel* keyboardOf(Workspace& workspace, const DeviceRecord& record, Outcome* loaded) {
+    return workspace.keyboardOf(record, loaded);
+}
+// A pad without its file shows its defaults; only a save writes them.
+PadPageModel* padOf(Workspace& workspace, const DeviceRecord& record, Outcome* loaded) {
+    return workspace.padOf(record, loaded, false);
 }
 
-template <class Loaded> Outcome importWith(const ModelPlace& place, const fs::path& file) {
-    return Loaded(place).model.importFrom(file);
+// The document of a row, read as its page reads it; what the read had to say goes to the debug
+// channel, as the page shows it.
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+Document& documentOf(Workspace& workspace, const DeviceRecord& record) {
+    Outcome loaded = Outcome::done();
+    Document* document = Of(workspace, record, &loaded);
+    if (!loaded.detail.empty())
+        debugOutput(record.DevName + ": " + loaded.detail + "\n");
+    if (!document)
+        throw UsageError(record.DevName + " names no usable model folder");
+    return *document;
 }
 
-template <class Loaded> Outcome resetWith(const ModelPlace& place) {
-    return Loaded(place).model.reset();
+// Export, import and reset as the page's more menu does them.
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+Outcome exportWith(Workspace& workspace, const DeviceRecord& record, const fs::path& file) {
+    return documentOf<Document, Of>(workspace, record).exportTo(file);
 }
 
-Outcome resetMouse(const ModelPlace& place) {
-    LoadedMouse mouse(place);
-    const Outcome reset = mouse.model.reset();
-    if (!reset)
-        return reset;
-    // The macro file keeps which keys of this mouse play which macro: the reset took the
-    // mouse's macro keys away, so their records go as well.
-    if (!mouse.storeRead || mouse.store.groups.empty() ||
-        !MousePageModel::mergeMacroUsage(mouse.store.groups, mouse.model.macros(), place.modelName))
-        return reset;
-    mouse.store.RebuildDocument();
-    if (const Outcome saved = mouse.store.SaveMacroFile(); !saved)
-        return Outcome::failure(saved.status, "the mouse was reset, but the macro file keeps its "
-                                              "old key records: " +
-                                                  saved.detail);
-    return reset;
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+Outcome importWith(Workspace& workspace, const DeviceRecord& record, const fs::path& file) {
+    return documentOf<Document, Of>(workspace, record).importFrom(file);
 }
 
-// --- keyboard ---
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+Outcome resetWith(Workspace& workspace, const DeviceRecord& record) {
+    return documentOf<Document, Of>(workspace, record).reset();
+}
 
-struct LoadedKeyboard {
-    explicit LoadedKeyboard(const ModelPlace& place) {
-        traceLoad("keyboard", model.load(place.modelFolder, place.modelName, place.resourceRoot));
-    }
-    KeyboardPageModel model;
-};
-
-
-// --- pad ---
-
-struct LoadedPad {
-    explicit LoadedPad(const ModelPlace& place) {
-        traceLoad("pad", model.load(place.modelFolder, place.modelName));
-    }
-    PadPageModel model;
-};
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+KindExchange exchangeFor(const char* extension, fs::path (*exportFile)(const fs::path&)) {
+    return {extension, exportFile, exportWith<Document, Of>, importWith<Document, Of>,
+            resetWith<Document, Of>};
+}
 
 const KindExchange* exchangeOf(std::int32_t devType) {
-    static const KindExchange mouse{mousefile::ExchangeExtension, mouseExportFile,
-                                    exportWith<LoadedMouse>, importWith<LoadedMouse>, resetMouse};
-    static const KindExchange keyboard{kbfiles::ExchangeExtension, sameFile,
-                                       exportWith<LoadedKeyboard>, importWith<LoadedKeyboard>,
-                                       resetWith<LoadedKeyboard>};
-    static const KindExchange pad{padfile::ExchangeExtension, sameFile, exportWith<LoadedPad>,
-                                  importWith<LoadedPad>, resetWith<LoadedPad>};
+    static const KindExchange mouse = exchangeFor<MousePageModel, mouseOf>(
+        mousefile::ExchangeExtension, mouseExportFile);
+    static const KindExchange keyboard = exchangeFor<KeyboardPageModel, keyboardOf>(
+        kbfiles::ExchangeExtension, sameFile);
+    static const KindExchange pad =
+        exchangeFor<PadPageModel, padOf>(padfile::ExchangeExtension, sameFile);
     switch (devType) {
     case DevTypeMouse:
         return &mouse;
@@ -209,17 +175,16 @@ struct Prepared {
     ExchangeRequest request;
     const KindExchange* exchange = nullptr;
     DeviceRecord* record = nullptr;
-    ModelPlace place;
 };
 
 Prepared prepare(CliContext& context, const CommandArguments& arguments, const std::string& verb) {
-    Prepared prepared{parseRequest(arguments, verb), nullptr, nullptr, {}};
+    Prepared prepared{parseRequest(arguments, verb), nullptr, nullptr};
     const ExchangeRequest& request = prepared.request;
     prepared.exchange = exchangeOf(request.kind->devType);
     prepared.record =
         &deviceRecordOf(context, request.device, request.kind->devType, request.command);
-    prepared.place = {context.resolvedResourceRoot(), modelFolderOf(context, *prepared.record),
-                      prepared.record->DevName};
+    // Names the row's model folder, or refuses a row without one.
+    modelFolderOf(context, *prepared.record);
     return prepared;
 }
 
@@ -236,7 +201,7 @@ int runExport(CliContext& context, const CommandArguments& arguments) {
         exchangeTarget(request.command, request.files.front(), prepared.exchange->extension));
     if (!mayWriteExport(request.command, file, request.force))
         return ExitFailure;
-    const Outcome exported = prepared.exchange->exportTo(prepared.place, file);
+    const Outcome exported = prepared.exchange->exportTo(context.workspace(), *prepared.record, file);
     if (!exported) {
         switch (exported.status) {
         case Status::Missing:
@@ -259,7 +224,8 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
     std::error_code error;
     const bool folder = fs::is_directory(file, error);
     const Outcome imported = folder ? Outcome::failure(Status::Missing, file + " is a folder")
-                                    : prepared.exchange->importFrom(prepared.place, file);
+                                    : prepared.exchange->importFrom(context.workspace(),
+                                                                     *prepared.record, file);
     if (imported)
         return ExitOk;
     switch (imported.status) {
@@ -271,7 +237,7 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
         return failed(request.command, "refused, the file names no model", imported);
     case Status::OtherModel:
         return failed(request.command,
-                      "refused, another model's file (this is " + prepared.place.modelName + ")",
+                      "refused, another model's file (this is " + prepared.record->DevName + ")",
                       imported);
     case Status::Invalid:
         return failed(request.command, "refused, not a readable configuration", imported);
@@ -283,7 +249,7 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
 int runReset(CliContext& context, const CommandArguments& arguments) {
     Prepared prepared = prepare(context, arguments, "reset");
     const ExchangeRequest& request = prepared.request;
-    const Outcome reset = prepared.exchange->reset(prepared.place);
+    const Outcome reset = prepared.exchange->reset(context.workspace(), *prepared.record);
     if (!reset)
         return failed(request.command,
                       reset.status == Status::Missing ? "no factory configuration" : "failed",

@@ -6,6 +6,7 @@
 #include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,8 +64,8 @@ int runMacroExport(CliContext& context, const CommandArguments& arguments) {
     const std::string command = "macro-export";
     const std::filesystem::path file = exchangeTarget(command, positional[1], GroupFileExtension);
 
-    MacroStore store(context.resolvedResourceRoot());
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded) {
+    MacroStore& store = context.workspace().macros();
+    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
         std::fprintf(stderr, "varnixctl: macro-export: the macro file does not read: %s\n",
                      oneLine(loaded.detail).c_str());
         return ExitFailure;

@@ -2,6 +2,7 @@
 // varnixctl macro-import: adds the group of a group file or .dat file after the last group.
 #include "cli/CommandRegistry.h"
 #include "macro/MacroStore.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,9 +43,9 @@ int runMacroImport(CliContext& context, const CommandArguments& arguments) {
     if (file.empty())
         throw UsageError("macro-import needs a file (a group file or a .dat file)");
 
-    MacroStore store(context.resolvedResourceRoot());
+    MacroStore& store = context.workspace().macros();
     store.modelCode = modelCode;
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded) {
+    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
         std::fprintf(stderr, "varnixctl: nothing imported: %s\n", loaded.detail.c_str());
         return ExitFailure;
     }

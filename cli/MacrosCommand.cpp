@@ -4,6 +4,7 @@
 #include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
+#include "workspace/Workspace.h"
 
 #include <cstdio>
 
@@ -20,8 +21,8 @@ namespace {
 int runMacros(CliContext& context, const CommandArguments& arguments) {
     if (!arguments.empty())
         throw UsageError("macros takes no arguments");
-    MacroStore store(context.resolvedResourceRoot());
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded) {
+    const MacroStore& store = context.workspace().macros();
+    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
         std::fprintf(stderr, "varnixctl: %s\n", loaded.detail.c_str());
         return ExitFailure;
     }

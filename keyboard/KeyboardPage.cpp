@@ -19,6 +19,7 @@
 #include "keyboard/KeyboardApply.h"
 #include "keyboard/KeyboardFiles.h"
 #include "kinds/DeviceKind.h"
+#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 #include "macro/KeyboardLayout.h"
 
@@ -51,60 +52,24 @@ bool isLock(const QString& name) {
            name == QLatin1String(kbfiles::WinAppLock) || name == QLatin1String(kbfiles::AllKeyLock);
 }
 
-// Tells the page when the user switches keyboard layouts while the window is up.
-class LayoutWatcher final : public QObject {
-public:
-    explicit LayoutWatcher(KeyboardPage& page) : page_(page) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyboardLayoutChange)
-            page_.layoutChanged();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    KeyboardPage& page_;
-};
-
 } // namespace
 
 KeyboardPage::KeyboardPage(CMainWnd& mainWindow)
-    : ShellPage(QStringLiteral("keyboard"), QStringLiteral("KBDevice"), QStringLiteral("_KB")),
-      main_(mainWindow) {}
+    : DevicePage(mainWindow, QStringLiteral("keyboard"), QStringLiteral("KBDevice"),
+                 QStringLiteral("_KB"), DevTypeKeyboard,
+                 {"KBImportTitle", "KBExportTitle", kbfiles::ExchangeFilter,
+                  kbfiles::ExchangeDefaultExtension}) {}
 
-KeyboardPage::~KeyboardPage() {
-    if (layoutWatcher_ && host())
-        host()->removeEventFilter(layoutWatcher_.get());
-}
+KeyboardPage::~KeyboardPage() = default;
 
 bool KeyboardPage::ownsControl(const QString& controlName) const {
     return ShellPage::ownsControl(controlName) || controlName.startsWith(KnobPrefix);
 }
 
-void KeyboardPage::init(SkinWindow& host) {
-    ShellPage::init(host);
-    panel_ = std::make_unique<LedPanelController>(
-        host.manager(), model_.panel(), [this](int, std::uint32_t current) {
-            CPopColorWnd::RunColorPicker(pageWidget(), &main_, PageCodeKeyboard, current);
-        });
-    layoutWatcher_ = std::make_unique<LayoutWatcher>(*this);
-    host.installEventFilter(layoutWatcher_.get());
-}
-
-QWidget* KeyboardPage::pageWidget() const {
-    return host();
-}
-
-bool KeyboardPage::showOutcome(const Outcome& outcome) {
-    if (!outcome.ok() || !outcome.detail.empty())
-        debugOutput("keyboard page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
-}
-
 void KeyboardPage::showMessage(const char* titleKey, const char* textKey) {
-    PopupService::information(pageWidget(), main_.messageText(QString::fromLatin1(titleKey)),
-                              main_.messageText(QString::fromLatin1(textKey)),
-                              main_.messageText(QStringLiteral("MessageOK")));
+    PopupService::information(pageWidget(), main().messageText(QString::fromLatin1(titleKey)),
+                              main().messageText(QString::fromLatin1(textKey)),
+                              main().messageText(QStringLiteral("MessageOK")));
 }
 
 void KeyboardPage::applyRows(const ViewRows& rows) {
@@ -172,13 +137,13 @@ void KeyboardPage::click(const SkinNotify& message) {
         if (visibleControl(sender))
             openKeyPopup(sender);
     } else if (sender == MoreButton) {
-        main_.openMenu(QString::fromLatin1(MoreMenu), widget);
+        main().openMenu(QString::fromLatin1(MoreMenu), widget);
     } else if (sender == ApplyButton) {
         apply();
     } else if (isLock(sender)) {
         auto* box = host()->find<SkinCheckBox>(sender);
         // The click arrives before the switch flips: it is turned to the opposite of now.
-        if (box && model_.toggleLock(sender.toStdString(), box->isSelected()))
+        if (box && model_->toggleLock(sender.toStdString(), box->isSelected()))
             showMessage(messagekey::Tip, kbpage::FullKeyWarn);
     }
 }
@@ -187,11 +152,11 @@ void KeyboardPage::itemSelected(const SkinNotify& message) {
     const QString& sender = message.senderName;
     const int index = int(message.wParam);
     if (sender == QLatin1String(kbpage::ProfileList)) {
-        applyRows(model_.selectProfile(index, fnKeyIndex()));
+        applyRows(model_->selectProfile(index, fnKeyIndex()));
     } else if (sender == QLatin1String(kbpage::FnKeyList)) {
-        applyRows(model_.fnFunctionRows(index + 1));
+        applyRows(model_->fnFunctionRows(index + 1));
     } else if (auto* list = host()->find<SkinCombo>(sender); list && index >= 0) {
-        applyRows(model_.setFnFunction(fnKeyIndex(), list->itemName(index).toStdString()));
+        applyRows(model_->setFnFunction(fnKeyIndex(), list->itemName(index).toStdString()));
     }
 }
 
@@ -199,7 +164,7 @@ void KeyboardPage::applyRowsAfterClick(const QString& control) {
     // A key or knob flips its own state once its click is handled: its mark is set after that.
     const std::string name = control.toStdString();
     QTimer::singleShot(0, host(), [this, name] {
-        ViewRows rows = model_.markRow(name);
+        ViewRows rows = model_->markRow(name);
         if (rows.empty())
             rows.push_back({name, viewattr::Selected, viewBool(false)});
         applyRows(rows);
@@ -210,20 +175,20 @@ void KeyboardPage::openKeyPopup(const QString& key) {
     hideTooltip();
     pendingKey_ = key;
     applyRowsAfterClick(key);
-    CPopSetWnd::Run(pageWidget(), &main_, model_, key.toStdString(), main_.resourceRoot());
+    CPopSetWnd::Run(pageWidget(), &main(), *model_, key.toStdString(), main().resourceRoot());
 }
 
 void KeyboardPage::popupResult(int result) {
-    model_.rebuildTexts();
-    applyRows(model_.legendRows());
+    model_->rebuildTexts();
+    applyRows(model_->legendRows());
     const std::string key = pendingKey_.toStdString();
-    if (result == CPopSetWnd::Applied && !model_.binding(key)) {
+    if (result == CPopSetWnd::Applied && !model_->binding(key)) {
         PopupService::plainMessage(pageWidget(), QStringLiteral("没有找到该控件"));
         return;
     }
-    ViewRows rows = model_.markRow(key);
+    ViewRows rows = model_->markRow(key);
     applyRows(rows);
-    if (result == CPopSetWnd::Applied && model_.lastAssignment().limitReached)
+    if (result == CPopSetWnd::Applied && model_->lastAssignment().limitReached)
         showMessage(messagekey::Tip, kbpage::MaxMacroWarn);
 }
 
@@ -238,14 +203,14 @@ void KeyboardPage::openScrollMenu(const QString& knob, QWidget* anchor) {
         debugOutput(error.toStdString() + "\n");
         return;
     }
-    const QString current = QString::fromStdString(model_.knobMenuItem(knob.toStdString()));
+    const QString current = QString::fromStdString(model_->knobMenuItem(knob.toStdString()));
     for (QAction* action : menu->findChildren<QAction*>())
         if (!action->objectName().isEmpty())
             action->setChecked(action->objectName() == current);
     QMenu* shown = menu.release();
     shown->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(shown, &QMenu::triggered, host(), [this](QAction* action) {
-        main_.postMessage(WM_MenuClick,
+        main().postMessage(WM_MenuClick,
                           reinterpret_cast<qintptr>(new QString(action->objectName())));
     });
     shown->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
@@ -254,17 +219,17 @@ void KeyboardPage::openScrollMenu(const QString& knob, QWidget* anchor) {
 void KeyboardPage::knobChosen(int scrollCode) {
     if (pendingKnob_.isEmpty())
         return;
-    applyRows(model_.setKnob(pendingKnob_.toStdString(), scrollCode));
-    if (CPopTipWnd* tip = main_.tipWindow())
+    applyRows(model_->setKnob(pendingKnob_.toStdString(), scrollCode));
+    if (CPopTipWnd* tip = main().tipWindow())
         if (SkinControl* text = tip->findControl(QStringLiteral("displaytext")))
-            text->setText(QString::fromStdString(model_.tooltip(pendingKnob_.toStdString())));
+            text->setText(QString::fromStdString(model_->tooltip(pendingKnob_.toStdString())));
 }
 
 void KeyboardPage::showTooltip(const QString& name, QWidget* control) {
-    CPopTipWnd* tip = main_.tipWindow();
+    CPopTipWnd* tip = main().tipWindow();
     if (!tip || !control)
         return;
-    const QString text = QString::fromStdString(model_.tooltip(name.toStdString()));
+    const QString text = QString::fromStdString(model_->tooltip(name.toStdString()));
     // The bubble is as wide as its text, centred over the key, its bottom on the key's top.
     if (SkinControl* label = tip->findControl(QStringLiteral("displaytext")))
         tip->resize(
@@ -277,13 +242,13 @@ void KeyboardPage::showTooltip(const QString& name, QWidget* control) {
 }
 
 void KeyboardPage::hideTooltip() {
-    if (CPopTipWnd* tip = main_.tipWindow())
+    if (CPopTipWnd* tip = main().tipWindow())
         tip->hide();
 }
 
 void KeyboardPage::showDevice(int deviceIndex, bool reload) {
     const DeviceRecord* shown =
-        deviceToShow(main_.catalogue(), deviceIndex, device_, DevTypeKeyboard, reload,
+        deviceToShow(main().catalogue(), deviceIndex, device_, DevTypeKeyboard, reload,
                      QString::fromLatin1(PageSkin), QStringLiteral("tab_keyboard"));
     if (!shown)
         return;
@@ -291,9 +256,9 @@ void KeyboardPage::showDevice(int deviceIndex, bool reload) {
     // The page draws its own frame: the tab's placeholder title makes no room.
     if (SkinControl* title = host()->findControl(QStringLiteral("lab_KB_title")))
         title->setControlVisible(false);
-    const std::filesystem::path folder =
-        deviceKindOf(DevTypeKeyboard)->modelFolder(main_.resourceRoot(), record);
-    if (folder.empty()) {
+    Outcome loaded = Outcome::done();
+    KeyboardPageModel* document = workspace().keyboardOf(record, &loaded);
+    if (!document) {
         showOutcome(Outcome::failure(Status::Invalid, messagekey::Tip, kbpage::JsonWarn,
                                      record.DevName + " names no usable model folder"));
         return;
@@ -301,9 +266,17 @@ void KeyboardPage::showDevice(int deviceIndex, bool reload) {
     if (device_ != deviceIndex)
         deviceState_ = {};
     device_ = deviceIndex;
-    layOut(folder);
-    model_.setLockText(main_.messageText(QString::fromLatin1(kbfiles::LockText)).toStdString());
-    const Outcome loaded = model_.load(folder, record.DevName, main_.resourceRoot());
+    model_ = document;
+    if (!panel_)
+        panel_ = std::make_unique<LedPanelController>(
+            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
+                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodeKeyboard, current);
+            });
+    panel_->setModel(model_->panel());
+    layOut(model_->folder());
+    // Read again on request; the first read happened when the workspace made the document.
+    if (reload)
+        loaded = model_->load(model_->folder(), record.DevName);
     fillFnFunctions();
     showModel();
     showOutcome(loaded);
@@ -324,31 +297,39 @@ void KeyboardPage::fillFnFunctions() {
     if (!list)
         return;
     list->clear();
-    for (const KeyFunctionEntry& entry : fnFunctionItems(model_.catalogue()))
+    for (const KeyFunctionEntry& entry : fnFunctionItems(model_->catalogue()))
         list->addNamedItem(QString::fromStdString(entry.itemValue),
                            QString::fromStdString(entry.displayText));
 }
 
 void KeyboardPage::showModel() {
-    applyRows(model_.legendRows());
-    applyRows(model_.showRows(fnKeyIndex()));
+    applyRows(model_->legendRows());
+    applyRows(model_->showRows(fnKeyIndex()));
     panel_->show();
-}
-
-void KeyboardPage::layoutChanged() {
-    if (device_ < 0)
-        return;
-    reloadActiveKeyboardLayout();
-    model_.rebuildTexts();
-    applyRows(model_.legendRows());
 }
 
 void KeyboardPage::languageChanged() {
     ShellPage::languageChanged();
-    model_.setFunctionNames(main_.language().codeTexts(languagefile::KeyFunctionPrefix, 16));
-    if (device_ < 0)
+    // The workspace gave every keyboard document the language's names.
+    if (device_ < 0 || !model_)
         return;
-    model_.setLockText(main_.messageText(QString::fromLatin1(kbfiles::LockText)).toStdString());
+    fillFnFunctions();
+    showModel();
+}
+
+void KeyboardPage::workspaceChanged(const WorkspaceChange& change) {
+    DevicePage::workspaceChanged(change);
+    if (device_ < 0 || !model_)
+        return;
+    if (change.topic == WorkspaceTopic::KeyboardLayout) {
+        // The documents named their keys again: the legends and the Fn list follow.
+        hideTooltip();
+        fillFnFunctions();
+        showModel();
+    }
+}
+
+void KeyboardPage::showDocument() {
     fillFnFunctions();
     showModel();
 }
@@ -359,7 +340,7 @@ void KeyboardPage::deviceConfig(int operation) {
     if (operation == 1)
         showDevice(device_, true);
     else if (operation == 2)
-        showOutcome(model_.save());
+        showOutcome(model_->save());
 }
 
 void KeyboardPage::storePendingEdits() {
@@ -368,79 +349,57 @@ void KeyboardPage::storePendingEdits() {
 
 void KeyboardPage::apply() {
     hideTooltip();
+    // Nothing is saved for a keyboard that is not there: Apply saves and writes together.
+    if (!requireDevice())
+        return;
     // The shared lighting's repeat would write over the keyboard's own lighting.
-    main_.stopLightingRepeat();
-    if (const Outcome saved = model_.save(); !saved)
+    main().stopLightingRepeat();
+    if (const Outcome saved = model_->save(); !saved)
         showOutcome(saved);
-    main_.postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
-    writeToDevice();
+    main().postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
+    write();
 }
 
-void KeyboardPage::writeToDevice() {
-    const auto& devices = main_.catalogue().DeviceList;
-    if (device_ < 0 || device_ >= int(devices.size()))
-        return;
-    const DeviceRecord& record = devices[std::size_t(device_)];
+void KeyboardPage::write() {
     // The page's own device object, with its own report buffer, writing to this keyboard.
-    FindDev device(main_.backend());
+    FindDev device(main().backend());
     const std::unique_ptr<KeyboardWriter> writer =
-        makeKeyboardWriter(device, model_.applyCopy(), model_.macros().groups, deviceState_);
-    writer->setTarget(record);
-    CapplyProgressWnd::RunApply(*deviceKindOf(DevTypeKeyboard), *writer, &main_, pageWidget());
+        makeKeyboardWriter(device, model_->applyCopy(), model_->macros().groups, deviceState_);
+    writeToDevice(*writer);
 }
 
 void KeyboardPage::menuCommand(const QString& item) {
-    if (const std::optional<int> scroll = scrollCodeOfMenuItem(item.toStdString())) {
+    if (const std::optional<int> scroll = scrollCodeOfMenuItem(item.toStdString()))
         knobChosen(*scroll);
-    } else if (item == QLatin1String("btn_Cfg1")) {
-        applyRows(model_.selectProfile(0, fnKeyIndex()));
-    } else if (item == QLatin1String("btn_MarkRed")) {
-        applyRows(model_.markRows());
-    } else if (item == QLatin1String("Import")) {
-        importFile();
-    } else if (item == QLatin1String("Export")) {
-        exportFile();
-    } else if (item == QLatin1String("Reset")) {
-        reset();
-    }
+    else if (item == QLatin1String("btn_Cfg1"))
+        applyRows(model_->selectProfile(0, fnKeyIndex()));
+    else if (item == QLatin1String("btn_MarkRed"))
+        applyRows(model_->markRows());
+    else
+        DevicePage::menuCommand(item);
 }
 
-FileDialogRequest KeyboardPage::exchangeDialog(const char* titleKey) const {
-    return FileDialogService::exchangeRequest(main_.messageText(QString::fromLatin1(titleKey)),
-                                              kbfiles::ExchangeFilter,
-                                              kbfiles::ExchangeDefaultExtension);
+Outcome KeyboardPage::importFrom(const std::filesystem::path& file) {
+    return model_->importFrom(file);
 }
 
-void KeyboardPage::importFile() {
-    const QString file = FileDialogService::open(pageWidget(), exchangeDialog("KBImportTitle"));
-    if (file.isEmpty())
+Outcome KeyboardPage::exportTo(const std::filesystem::path& file) {
+    return model_->exportTo(file);
+}
+
+void KeyboardPage::resetToFactory() {
+    // The factory settings go to the keyboard at once, as if applied: only with it there.
+    if (!requireDevice())
         return;
-    const Outcome imported = model_.importFrom(file.toStdString());
-    showOutcome(imported);
-    if (imported) {
-        fillFnFunctions();
-        showModel();
-    }
-}
-
-void KeyboardPage::exportFile() {
-    const QString file = FileDialogService::save(pageWidget(), exchangeDialog("KBExportTitle"));
-    if (file.isEmpty())
-        return;
-    showOutcome(model_.exportTo(file.toStdString()));
-}
-
-void KeyboardPage::reset() {
-    const Outcome reset = model_.reset();
+    const Outcome reset = model_->reset();
     showModel();
     if (!reset) {
         showOutcome(reset);
         return;
     }
-    main_.postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
-    // The factory settings go to the keyboard at once, as if applied.
-    main_.stopLightingRepeat();
-    writeToDevice();
+    main().postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
+    main().stopLightingRepeat();
+    write();
 }
 
 } // namespace varnix

@@ -3,7 +3,7 @@
 // lock settings, the lighting panel, the more menu and Apply.
 #pragma once
 
-#include "app/ShellPage.h"
+#include "app/DevicePage.h"
 #include "keyboard/KeyboardDeviceState.h"
 #include "keyboard/KeyboardPageModel.h"
 #include "lighting/LedPanelController.h"
@@ -20,7 +20,7 @@ class CMainWnd;
 struct FileDialogRequest;
 struct Outcome;
 
-class KeyboardPage final : public ShellPage {
+class KeyboardPage final : public DevicePage {
 public:
     // Position files under the model folder, the skin and the menus.
     static constexpr const char* MainPositions = "Position/KBMain.json";
@@ -34,20 +34,23 @@ public:
     ~KeyboardPage() override;
 
     bool ownsControl(const QString& controlName) const override;
-    void init(SkinWindow& host) override;
     void notify(const SkinNotify& message) override;
     void languageChanged() override;
-    // 1: load the keyboard's files again; 2: save them.
+    // 1: load the keyboard's files again (its edits not applied are dropped); 2: save them.
     void deviceConfig(int operation) override;
     void storePendingEdits() override;
+    void workspaceChanged(const WorkspaceChange& change) override;
 
-    KeyboardPageModel& model() { return model_; }
-    // The catalogue index of the keyboard shown, or -1.
-    int shownDevice() const { return device_; }
+    // The document of the keyboard shown (the workspace's); only while a keyboard is shown.
+    KeyboardPageModel& model() { return *model_; }
     const QString& pendingKey() const { return pendingKey_; }
     const QString& pendingKnob() const { return pendingKnob_; }
-    // The active layout changed: key names and legends follow it.
-    void layoutChanged();
+
+protected:
+    Outcome importFrom(const std::filesystem::path& file) override;
+    Outcome exportTo(const std::filesystem::path& file) override;
+    void resetToFactory() override;
+    void showDocument() override;
 
 private:
     void showDevice(int deviceIndex, bool reload);
@@ -66,23 +69,14 @@ private:
     void showTooltip(const QString& name, QWidget* control);
     void hideTooltip();
     void apply();
-    void writeToDevice();
+    void write();
     void menuCommand(const QString& item);
-    FileDialogRequest exchangeDialog(const char* titleKey) const;
-    void importFile();
-    void exportFile();
-    void reset();
-    bool showOutcome(const Outcome& outcome);
     void showMessage(const char* titleKey, const char* textKey);
     bool visibleControl(const QString& name) const;
-    QWidget* pageWidget() const;
 
-    CMainWnd& main_;
-    KeyboardPageModel model_;
+    KeyboardPageModel* model_ = nullptr;
     KeyboardDeviceState deviceState_;
     std::unique_ptr<LedPanelController> panel_;
-    std::unique_ptr<QObject> layoutWatcher_;
-    int device_ = -1;
     QString pendingKey_;
     QString pendingKnob_;
 };

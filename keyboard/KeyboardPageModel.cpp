@@ -63,7 +63,8 @@ std::optional<int> scrollCodeOfMenuItem(const std::string& item) {
     return std::nullopt;
 }
 
-KeyboardPageModel::KeyboardPageModel() : panel_(*LedPanel::fromPrefix(KeyboardLedPrefix)) {
+KeyboardPageModel::KeyboardPageModel(MacroStore& macros)
+    : store_(&macros), panel_(*LedPanel::fromPrefix(KeyboardLedPrefix)) {
     config_.texts.keyFunction = [this](int code) { return catalogue_.keyDisplayName(code, {}); };
     config_.texts.scrollFunction = [this](int code) { return catalogue_.scrollDisplayName(code); };
 }
@@ -79,26 +80,45 @@ void KeyboardPageModel::setFunctionNames(std::map<int, std::string> names) {
     rebuildKeyTexts();
 }
 
-Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::string modelName,
-                                const std::filesystem::path& resourceRoot) {
+Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder,
+                                std::string modelName) {
     folder_ = modelFolder;
     modelName_ = std::move(modelName);
-    resourceRoot_ = resourceRoot;
     if (catalogue_.keyFunctions().empty())
         catalogue_.rebuildCatalogue();
     config_.LoadKeyboardConfig(folder_);
-    macros_ = MacroStore(resourceRoot);
-    const Outcome macrosRead = macros_.LoadMacroFile();
     panel_.show(config_.lighting);
     rebuildKeyTexts();
+    saved_ = config_.toJson();
     std::string problems;
     for (const std::string& error : config_.loadErrors)
         problems += error + "; ";
-    if (!macrosRead)
-        problems += macrosRead.detail;
     if (!problems.empty())
         return Outcome::notice(messagekey::Tip, kbpage::JsonWarn, problems);
     return Outcome::done();
+}
+
+bool KeyboardPageModel::hasUnsavedEdits() const {
+    return loaded() && applyCopy().toJson() != saved_;
+}
+
+KeyboardConfig KeyboardPageModel::savedConfig() const {
+    KeyboardConfig saved = config_;
+    // The file form holds the code and macro link of every key in every profile.
+    const nlohmann::json& root = saved_.at(kbfiles::Root);
+    const nlohmann::json& codes = root.at(kbfiles::Keys);
+    const nlohmann::json& links = root.at(kbfiles::KeyMacros);
+    for (std::size_t p = 0; p < saved.keys.size(); ++p)
+        for (auto& [name, binding] : saved.keys[p]) {
+            const auto code = codes.find(name);
+            const auto link = links.find(name);
+            if (code == codes.end() || link == links.end())
+                continue;
+            binding.code = code->at(p).get<std::int32_t>();
+            binding.grpGuid = link->at(p).at(kbfiles::KeyMacroGroup).get<std::string>();
+            binding.macGuid = link->at(p).at(kbfiles::KeyMacroMacro).get<std::string>();
+        }
+    return saved;
 }
 
 void KeyboardPageModel::rebuildTexts() {
@@ -138,7 +158,7 @@ std::vector<KeyCodeSubstitution> KeyboardPageModel::substitutions() const {
 
 const MacroRecord* KeyboardPageModel::macroOf(const std::string& grpGuid,
                                               const std::string& macGuid) const {
-    for (const MacroGroup& group : macros_.groups)
+    for (const MacroGroup& group : store_->groups)
         if (group.guid == grpGuid)
             for (const MacroRecord& macro : group.macros)
                 if (macro.guid == macGuid)
@@ -147,9 +167,9 @@ const MacroRecord* KeyboardPageModel::macroOf(const std::string& grpGuid,
 }
 
 MacroRecord* KeyboardPageModel::macroAt(int group, int macro) {
-    if (group < 0 || group >= int(macros_.groups.size()))
+    if (group < 0 || group >= int(store_->groups.size()))
         return nullptr;
-    std::vector<MacroRecord>& list = macros_.groups[std::size_t(group)].macros;
+    std::vector<MacroRecord>& list = store_->groups[std::size_t(group)].macros;
     if (macro < 0 || macro >= int(list.size()))
         return nullptr;
     return &list[std::size_t(macro)];
@@ -228,7 +248,7 @@ KeyAssignResult KeyboardPageModel::assignKey(const std::string& key, const KeyCh
         MacroRecord* chosen = macroAt(choice.group, choice.macro);
         if (!chosen)
             return lastAssignment_;
-        const std::string& groupGuid = macros_.groups[std::size_t(choice.group)].guid;
+        const std::string& groupGuid = store_->groups[std::size_t(choice.group)].guid;
         if (!hadMacro) {
             const std::optional<std::int32_t> slotCode = config_.takeFreeMacroCode(p);
             if (!slotCode) {
@@ -372,29 +392,50 @@ std::string KeyboardPageModel::knobMenuItem(const std::string& knob) const {
     return found ? scrollMenuItem(found->code) : std::string();
 }
 
+std::vector<MacroKeyBinding> KeyboardPageModel::keysPlaying(const KeyboardConfig& config,
+                                                            const std::string& grpGuid,
+                                                            const std::string& macGuid) const {
+    std::vector<MacroKeyBinding> users;
+    for (int p = 0; p < KeyboardProfileCount; ++p)
+        for (const auto& [name, binding] : config.keys[std::size_t(p)])
+            if (binding.grpGuid == grpGuid && binding.macGuid == macGuid &&
+                isMacroSlotCode(binding.code))
+                users.emplace_back(kbpage::ProfileRowPrefix + std::to_string(p + 1),
+                                   catalogue_.keyDisplayName(binding.defaultCode, substitutions()));
+    return users;
+}
+
 Outcome KeyboardPageModel::handCrossReference() {
-    for (MacroGroup& group : macros_.groups)
+    // A macro file that did not load holds no groups here: nothing is written over it.
+    if (store_->groups.empty())
+        return Outcome::done();
+    const KeyboardConfig saved = savedConfig();
+    bool changed = false;
+    for (MacroGroup& group : store_->groups)
         for (MacroRecord& macro : group.macros) {
-            macro.bindings.erase(modelName_);
-            std::vector<MacroKeyBinding> users;
-            for (int p = 0; p < KeyboardProfileCount; ++p)
-                for (const auto& [name, binding] : config_.keys[std::size_t(p)])
-                    if (binding.grpGuid == group.guid && binding.macGuid == macro.guid &&
-                        isMacroSlotCode(binding.code))
-                        users.emplace_back(
-                            kbpage::ProfileRowPrefix + std::to_string(p + 1),
-                            catalogue_.keyDisplayName(binding.defaultCode, substitutions()));
-            if (!users.empty())
+            std::vector<MacroKeyBinding> users = keysPlaying(saved, group.guid, macro.guid);
+            const auto found = macro.bindings.find(modelName_);
+            if (users.empty()) {
+                if (found != macro.bindings.end()) {
+                    macro.bindings.erase(found);
+                    changed = true;
+                }
+            } else if (found == macro.bindings.end() || found->second != users) {
                 macro.bindings[modelName_] = std::move(users);
+                changed = true;
+            }
         }
-    macros_.RebuildDocument();
-    return macros_.SaveMacroFile();
+    if (!changed)
+        return Outcome::done();
+    store_->RebuildDocument();
+    return store_->SaveMacroFile();
 }
 
 Outcome KeyboardPageModel::save() {
     config_.lighting = panel_.effect();
     if (const Outcome saved = config_.SaveKeyboardConfig(folder_); !saved)
         return saved.shown(messagekey::Error, kbpage::SaveErr);
+    saved_ = config_.toJson();
     if (const Outcome handed = handCrossReference(); !handed)
         return handed.shown(messagekey::Error, kbpage::SaveErr);
     return Outcome::done();
@@ -411,7 +452,7 @@ Outcome KeyboardPageModel::importFrom(const std::filesystem::path& source) {
     if (!imported)
         return imported.hasMessage() ? imported
                                      : imported.shown(messagekey::Error, messagekey::ImportErr);
-    return load(folder_, modelName_, resourceRoot_);
+    return load(folder_, modelName_);
 }
 
 Outcome KeyboardPageModel::exportTo(const std::filesystem::path& target,
@@ -434,6 +475,7 @@ Outcome KeyboardPageModel::reset() {
     rebuildKeyTexts();
     if (!reset)
         return reset.shown(messagekey::Error, kbpage::SaveErr);
+    saved_ = config_.toJson();
     if (const Outcome handed = handCrossReference(); !handed)
         return handed.shown(messagekey::Error, kbpage::SaveErr);
     return Outcome::done();

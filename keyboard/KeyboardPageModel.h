@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keyboard page's model: the keyboard's configuration, the macros its keys may play and the
-// key function names, with the operations the user's clicks become and the rows the page's
-// controls show.
+// The keyboard page's model and a keyboard model folder's document: the keyboard's configuration
+// as saved and with the user's edits not applied yet, the key function names, with the
+// operations the user's clicks become and the rows the page's controls show. The macros its keys
+// may play are the one macro store of the process, never a copy.
 #pragma once
 
 #include "common/Outcome.h"
@@ -56,20 +57,22 @@ struct KeyPopupRequest {
 
 class KeyboardPageModel {
 public:
-    KeyboardPageModel();
+    // `macros` is the store every page shares; it outlives the model.
+    explicit KeyboardPageModel(MacroStore& macros);
 
-    // Loads the model of a keyboard folder and the macro store under the resource root, and
-    // names every key under the active layout. Failed reading steps are told as "Json Warn".
-    Outcome load(const std::filesystem::path& modelFolder, std::string modelName,
-                 const std::filesystem::path& resourceRoot);
+    // Loads the model of a keyboard folder and names every key under the active layout. Failed
+    // reading steps are told as "Json Warn". What was read becomes the saved state.
+    Outcome load(const std::filesystem::path& modelFolder, std::string modelName);
     bool loaded() const { return !folder_.empty(); }
+    // Whether the configuration differs from what was last read or saved.
+    bool hasUnsavedEdits() const;
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& modelName() const { return modelName_; }
 
     KeyboardConfig& config() { return config_; }
     const KeyboardConfig& config() const { return config_; }
-    MacroStore& macros() { return macros_; }
-    const MacroStore& macros() const { return macros_; }
+    MacroStore& macros() { return *store_; }
+    const MacroStore& macros() const { return *store_; }
     const KeyFunctionCatalogue& catalogue() const { return catalogue_; }
     LedPanelModel& panel() { return panel_; }
     int profile() const { return config_.currentProfile; }
@@ -79,6 +82,9 @@ public:
     // The chosen language's names of the function rows by code (media, system, lighting, lock,
     // no function); every binding's display text follows. Key caps keep the built-in names.
     void setFunctionNames(std::map<int, std::string> names);
+
+    // The macro store changed: macro keys show the macros' names as they are now.
+    void macrosChanged() { rebuildKeyTexts(); }
 
     // Names the keys again (under `layout`, or the active layout): the catalogue, every
     // binding's display text and the key legends follow it.
@@ -125,9 +131,15 @@ public:
     std::string knobMenuItem(const std::string& knob) const;
 
     // --- files ---
-    // The cross-reference of the macros to the keys that play them, handed to the macro store
-    // and saved there.
+    // The cross-reference of the macros to the keys of the saved configuration that play them,
+    // handed to the macro store and saved there (only when it changed).
     Outcome handCrossReference();
+    // The keys of a configuration that play one macro, as the cross-reference names them.
+    std::vector<MacroKeyBinding> keysPlaying(const KeyboardConfig& config,
+                                             const std::string& grpGuid,
+                                             const std::string& macGuid) const;
+    // The configuration as last read or saved.
+    KeyboardConfig savedConfig() const;
     // KBconfig.json with the lighting of the panel, then the cross-reference.
     Outcome save();
     // An exchange file of this model replaces KBconfig.json and the model is loaded again;
@@ -148,11 +160,12 @@ private:
     void changeBindCount(const std::string& grpGuid, const std::string& macGuid, int delta);
     bool effectivelyChanged(const KeyBinding& binding) const;
 
+    MacroStore* store_;
     std::filesystem::path folder_;
-    std::filesystem::path resourceRoot_;
     std::string modelName_;
     KeyboardConfig config_;
-    MacroStore macros_;
+    // What KBconfig.json held when it was last read or saved, in its file form.
+    nlohmann::json saved_;
     KeyFunctionCatalogue catalogue_;
     LedPanelModel panel_;
     std::string lockText_;

@@ -52,8 +52,9 @@ SharedLightingWriter::mouseLightingImage(const std::filesystem::path& resourceRo
     if (!saved)
         return Outcome::failure(Status::Failed,
                                 "the mouse has no saved configuration: " + saved.outcome().detail);
+    // Only the lighting addresses are taken: the macros play no part in them.
     const ParameterImage image =
-        MouseModelImage::build(resourceRoot, modelFolder, mouseModel(*saved, lighting));
+        MouseModelImage::build(resourceRoot, modelFolder, mouseModel(*saved, lighting), {});
     return MouseImageBuilder::lightingImage(image);
 }
 

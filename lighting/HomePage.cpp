@@ -11,8 +11,10 @@
 #include "common/Diagnostics.h"
 #include "common/WindowMessage.h"
 #include "kinds/DeviceKind.h"
+#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 
@@ -31,12 +33,14 @@ HomePage::~HomePage() = default;
 
 void HomePage::init(SkinWindow& host) {
     ShellPage::init(host);
+    Outcome loaded = Outcome::done();
+    model_ = &main_.workspace().sharedLighting(&loaded);
     panel_ = std::make_unique<LedPanelController>(
-        host.manager(), model_.panel(), [this](int, std::uint32_t current) {
+        host.manager(), model_->panel(), [this](int, std::uint32_t current) {
             // The picker's answer comes back as "popcolor_ok" through the main window.
             CPopColorWnd::RunColorPicker(pageWidget(), &main_, PageCodeHome, current);
         });
-    build();
+    build(loaded);
     // The main window opens the devices after its pages: the picture and the status line follow
     // once it has.
     QMetaObject::invokeMethod(
@@ -60,12 +64,12 @@ bool HomePage::showOutcome(const Outcome& outcome) {
                                      [this](const QString& key) { return main_.messageText(key); });
 }
 
-void HomePage::build() {
+void HomePage::build(const Outcome& loaded) {
     if (built_ || !buildPageSkin(QString::fromLatin1(PageSkin), QStringLiteral("tab_console")))
         return;
     built_ = true;
     layOut();
-    showOutcome(model_.load(main_.resourceRoot()));
+    showOutcome(loaded);
     panel_->show();
     refresh();
 }
@@ -119,6 +123,11 @@ void HomePage::languageChanged() {
         refresh();
 }
 
+void HomePage::workspaceChanged(const WorkspaceChange& change) {
+    if (built_ && change.topic == WorkspaceTopic::SharedLighting)
+        refresh();
+}
+
 void HomePage::deviceMessage(int message, qintptr wParam, qintptr lParam) {
     ShellPage::deviceMessage(message, wParam, lParam);
     if (message == WM_HomeRefresh && built_)
@@ -141,7 +150,7 @@ std::vector<int> HomePage::connectedDevices() const {
 
 void HomePage::apply() {
     // The ticks and the devices that join write what was applied, not later edits in the panel.
-    applied_ = model_.lighting();
+    applied_ = model_->lighting();
     connected_ = connectedDevices();
     const std::optional<std::int64_t> interval = applied_.repeatIntervalMs();
     state_.applied = true;
@@ -158,9 +167,20 @@ void HomePage::apply() {
     write(true);
 }
 
+void HomePage::applyNow() {
+    if (!built_)
+        return;
+    apply();
+    runner_.wait();
+    // A write queued behind one on its way starts once that one's result is in.
+    QCoreApplication::sendPostedEvents(&relay_);
+    runner_.wait();
+    QCoreApplication::sendPostedEvents(&relay_);
+}
+
 void HomePage::cancel() {
     // The factory effect is shown; the devices keep theirs until Apply.
-    if (const Outcome shown = model_.cancel(); !shown)
+    if (const Outcome shown = model_->cancel(); !shown)
         showOutcome(shown);
     panel_->show();
 }
@@ -186,10 +206,12 @@ bool HomePage::write(bool queueIfBusy) {
     // The worker gets its own copy of the records: hot-plug changes the list on this thread.
     std::vector<DeviceRecord> devices = main_.catalogue().DeviceList;
     SharedLightingRunner::Preparation save;
-    if (saveBeforeWrite_)
-        save = [root = model_.resourceRoot(), lighting = applied_] {
+    if (saveBeforeWrite_) {
+        saving_ = applied_;
+        save = [root = model_->resourceRoot(), lighting = applied_] {
             return saveSharedLighting(root, lighting);
         };
+    }
     const bool started = runner_.start(
         std::move(devices), applied_,
         [this](const SharedLightingRunner::Report& report) {
@@ -211,6 +233,9 @@ void HomePage::written(const SharedLightingRunner::Report& report) {
     // The devices still got the effect; the file that keeps it did not.
     if (!report.prepared)
         showOutcome(report.prepared);
+    else if (saving_)
+        model_->markSaved(*saving_);
+    saving_.reset();
     state_.written = int(report.written.size());
     state_.missed = int(report.missed.size());
     state_.writing = false;

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ public:
     void languageChanged() override;
     // 2033: the repeat timer's tick writes the effect again.
     void deviceMessage(int message, qintptr wParam, qintptr lParam) override;
+    // The repeat stopped or started elsewhere: the status line says so.
+    void workspaceChanged(const WorkspaceChange& change) override;
 
-    HomePageModel& model() { return model_; }
+    // The shared lighting's document (the workspace's).
+    HomePageModel& model() { return *model_; }
     const SharedRunState& runState() const { return state_; }
     // Whether a shared write is on its way now.
     bool writing() const { return runner_.running(); }
@@ -45,9 +49,12 @@ public:
     int writesFinished() const { return writesFinished_; }
     // Blocks until the write on its way has ended (the result still arrives as an event).
     void waitForWrite() { runner_.wait(); }
+    // Applies the effect the panel shows, as the Apply button does, and waits for the write (the
+    // program is about to end).
+    void applyNow();
 
 private:
-    void build();
+    void build(const Outcome& loaded);
     void layOut();
     void apply();
     void cancel();
@@ -64,7 +71,9 @@ private:
     QWidget* pageWidget() const;
 
     CMainWnd& main_;
-    HomePageModel model_;
+    HomePageModel* model_ = nullptr;
+    // The effect the write on its way saves before it writes.
+    std::optional<SharedLighting> saving_;
     std::unique_ptr<LedPanelController> panel_;
     SharedRunState state_;
     SharedLighting applied_;

@@ -69,15 +69,27 @@ Outcome HomePageModel::read(const std::filesystem::path& file) {
 
 Outcome HomePageModel::load(const std::filesystem::path& resourceRoot) {
     root_ = resourceRoot;
+    loaded_ = true;
     const Outcome loaded = read(root_ / sharedfile::ConfigFile);
     if (loaded.status == Status::Missing) {
         // A first start, or a file removed by hand: the factory effect until the user applies.
-        if (const Outcome factory = cancel(); factory)
+        if (const Outcome factory = cancel(); factory) {
+            saved_ = lighting();
             return factory;
+        }
     }
+    saved_ = lighting();
     if (!loaded)
         return loaded.shown(messagekey::Tip, homepage::JsonWarn);
     return loaded;
+}
+
+Outcome HomePageModel::save() {
+    const SharedLighting shown = lighting();
+    const Outcome saved = saveSharedLighting(root_, shown);
+    if (saved)
+        saved_ = shown;
+    return saved;
 }
 
 Outcome HomePageModel::cancel() {

@@ -93,7 +93,11 @@ public:
     // How often Apply repeats the write; nothing when it writes once.
     std::optional<std::int64_t> repeatIntervalMs() const { return lighting().repeatIntervalMs(); }
     // Writes PublicLedconfig.json ("SaveErr" when it cannot be written).
-    Outcome save() const { return saveSharedLighting(root_, lighting()); }
+    Outcome save();
+    // The effect was saved elsewhere (the Apply's worker): it is the saved state now.
+    void markSaved(const SharedLighting& lighting) { saved_ = lighting; }
+    // Whether the panel shows another effect than the one last read or saved.
+    bool hasUnsavedEdits() const { return loaded_ && lighting() != saved_; }
     const std::filesystem::path& resourceRoot() const { return root_; }
 
 private:
@@ -102,6 +106,8 @@ private:
     std::filesystem::path root_;
     LedPanelModel panel_;
     SharedLighting base_;
+    SharedLighting saved_;
+    bool loaded_ = false;
 };
 
 } // namespace varnix

@@ -30,14 +30,19 @@ public:
     void colourChosen(std::uint32_t colour);
     std::optional<int> pendingSlot() const { return pendingSlot_; }
 
-    LedPanelModel& model() { return model_; }
+    LedPanelModel& model() { return *model_; }
+    // The panel shows another record (another device's document); a pending colour is dropped.
+    void setModel(LedPanelModel& model) {
+        model_ = &model;
+        pendingSlot_.reset();
+    }
 
 private:
     void apply(const ViewRows& rows);
     bool isSelected(const SkinNotify& message) const;
 
     SkinManager& manager_;
-    LedPanelModel& model_;
+    LedPanelModel* model_;
     ColourRequest requestColour_;
     std::optional<int> pendingSlot_;
 };

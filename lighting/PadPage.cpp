@@ -10,6 +10,7 @@
 #include "common/Diagnostics.h"
 #include "device/PadWriter.h"
 #include "kinds/DeviceKind.h"
+#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 
 namespace varnix {
@@ -19,30 +20,11 @@ const QString MoreButton = QStringLiteral("btn_Pad_More");
 } // namespace
 
 PadPage::PadPage(CMainWnd& mainWindow)
-    : ShellPage(QStringLiteral("pad"), QStringLiteral("PadDevice"), QStringLiteral("_Pad")),
-      main_(mainWindow) {}
+    : DevicePage(mainWindow, QStringLiteral("pad"), QStringLiteral("PadDevice"),
+                 QStringLiteral("_Pad"), DevTypePad,
+                 {"ImportTitle", "ExportTitle", ExchangeFilter, ExchangeSuffix}) {}
 
 PadPage::~PadPage() = default;
-
-void PadPage::init(SkinWindow& host) {
-    ShellPage::init(host);
-    panel_ = std::make_unique<LedPanelController>(
-        host.manager(), model_.panel(), [this](int, std::uint32_t current) {
-            // The picker's answer comes back as "popcolor_ok" through the main window.
-            CPopColorWnd::RunColorPicker(pageWidget(), &main_, PageCodePad, current);
-        });
-}
-
-QWidget* PadPage::pageWidget() const {
-    return host();
-}
-
-bool PadPage::showOutcome(const Outcome& outcome) {
-    if (!outcome.ok())
-        debugOutput("pad page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
-}
 
 void PadPage::notify(const SkinNotify& message) {
     ShellPage::notify(message);
@@ -59,7 +41,7 @@ void PadPage::notify(const SkinNotify& message) {
     }
     if (type == QLatin1String("MyMenuClick")) {
         if (const auto* item = reinterpret_cast<const QString*>(message.wParam))
-            menuCommand(*item);
+            DevicePage::menuCommand(*item);
         return;
     }
     if (panel_->handle(message))
@@ -69,27 +51,38 @@ void PadPage::notify(const SkinNotify& message) {
     if (message.senderName == ApplyButton)
         apply();
     else if (message.senderName == MoreButton)
-        main_.openMenu(QString::fromLatin1(MoreMenu),
+        main().openMenu(QString::fromLatin1(MoreMenu),
                        message.sender ? message.sender->widget() : nullptr);
 }
 
 void PadPage::showDevice(int deviceIndex, bool reload) {
     const DeviceRecord* shown =
-        deviceToShow(main_.catalogue(), deviceIndex, device_, DevTypePad, reload,
+        deviceToShow(main().catalogue(), deviceIndex, device_, DevTypePad, reload,
                      QString::fromLatin1(PageSkin), QStringLiteral("tab_pad"));
     if (!shown)
         return;
     const DeviceRecord& record = *shown;
-    const std::filesystem::path folder =
-        deviceKindOf(DevTypePad)->modelFolder(main_.resourceRoot(), record);
-    if (folder.empty()) {
+    Outcome loaded = Outcome::done();
+    // A pad without its file gets it written with the defaults, as soon as it is shown.
+    PadPageModel* document = workspace().padOf(record, &loaded, true);
+    if (!document) {
         showOutcome(Outcome::failure(Status::Invalid, messagekey::Tip, padpage::JsonWarn,
                                      record.DevName + " names no usable model folder"));
         return;
     }
     device_ = deviceIndex;
-    layOut(folder);
-    showOutcome(model_.load(folder, record.DevName));
+    model_ = document;
+    if (!panel_)
+        panel_ = std::make_unique<LedPanelController>(
+            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
+                // The picker's answer comes back as "popcolor_ok" through the main window.
+                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodePad, current);
+            });
+    panel_->setModel(model_->panel());
+    layOut(model_->folder());
+    if (reload)
+        loaded = model_->load(model_->folder(), record.DevName);
+    showOutcome(loaded);
     panel_->show();
 }
 
@@ -107,7 +100,12 @@ void PadPage::layOut(const std::filesystem::path& folder) {
 
 void PadPage::languageChanged() {
     ShellPage::languageChanged();
-    if (device_ >= 0)
+    if (device_ >= 0 && panel_)
+        panel_->show();
+}
+
+void PadPage::showDocument() {
+    if (panel_)
         panel_->show();
 }
 
@@ -117,69 +115,46 @@ void PadPage::deviceConfig(int operation) {
     if (operation == 1)
         showDevice(device_, true);
     else if (operation == 2)
-        showOutcome(model_.save());
+        showOutcome(model_->save());
 }
 
 void PadPage::apply() {
+    // Nothing is saved for a pad that is not there: Apply saves and writes together.
+    if (!requireDevice())
+        return;
     // The shared lighting's repeat would write over the pad's own lighting.
-    main_.stopLightingRepeat();
-    if (const Outcome saved = model_.save(); !saved)
+    main().stopLightingRepeat();
+    if (const Outcome saved = model_->save(); !saved)
         showOutcome(saved.hasMessage() ? saved : saved.shown(messagekey::Error, padpage::SaveErr));
-    writeToDevice();
+    write();
 }
 
-void PadPage::writeToDevice() {
-    const auto& devices = main_.catalogue().DeviceList;
-    if (device_ < 0 || device_ >= int(devices.size()))
-        return;
-    const DeviceRecord& record = devices[std::size_t(device_)];
+void PadPage::write() {
     // The page's own device object, with its own report buffer, writing to this pad.
-    FindDev device(main_.backend());
-    PadWriter writer(device, model_.image());
-    writer.setTarget(record);
-    CapplyProgressWnd::RunApply(*deviceKindOf(DevTypePad), writer, &main_, pageWidget());
+    FindDev device(main().backend());
+    PadWriter writer(device, model_->image());
+    writeToDevice(writer);
 }
 
-void PadPage::menuCommand(const QString& item) {
-    if (item == QLatin1String("Import"))
-        importFile();
-    else if (item == QLatin1String("Export"))
-        exportFile();
-    else if (item == QLatin1String("Reset"))
-        reset();
+Outcome PadPage::importFrom(const std::filesystem::path& file) {
+    return model_->importFrom(file);
 }
 
-FileDialogRequest PadPage::exchangeDialog(const char* titleKey) const {
-    return FileDialogService::exchangeRequest(main_.messageText(QString::fromLatin1(titleKey)),
-                                              ExchangeFilter, ExchangeSuffix);
+Outcome PadPage::exportTo(const std::filesystem::path& file) {
+    return model_->exportTo(file);
 }
 
-void PadPage::importFile() {
-    const QString file = FileDialogService::open(pageWidget(), exchangeDialog("ImportTitle"));
-    if (file.isEmpty())
+void PadPage::resetToFactory() {
+    // The factory lighting goes to the pad at once, as if applied: only with the pad there.
+    if (!requireDevice())
         return;
-    const Outcome imported = model_.importFrom(file.toStdString());
-    showOutcome(imported);
-    if (imported)
-        panel_->show();
-}
-
-void PadPage::exportFile() {
-    const QString file = FileDialogService::save(pageWidget(), exchangeDialog("ExportTitle"));
-    if (file.isEmpty())
-        return;
-    showOutcome(model_.exportTo(file.toStdString()));
-}
-
-void PadPage::reset() {
-    const Outcome reset = model_.reset();
+    const Outcome reset = model_->reset();
     showOutcome(reset);
     if (!reset)
         return;
     panel_->show();
-    // The factory lighting goes to the pad at once, as if applied.
-    main_.stopLightingRepeat();
-    writeToDevice();
+    main().stopLightingRepeat();
+    write();
 }
 
 } // namespace varnix

@@ -2,7 +2,7 @@
 // The pad page: the lighting panel of the shown pad, its position files, Apply and the more menu.
 #pragma once
 
-#include "app/ShellPage.h"
+#include "app/DevicePage.h"
 #include "lighting/LedPanelController.h"
 #include "lighting/PadPageModel.h"
 
@@ -17,7 +17,7 @@ class CMainWnd;
 struct FileDialogRequest;
 struct Outcome;
 
-class PadPage final : public ShellPage {
+class PadPage final : public DevicePage {
 public:
     // Position files under the model folder and the page's more menu.
     static constexpr const char* MainPositions = "Position/Pad_main.json";
@@ -32,33 +32,28 @@ public:
     explicit PadPage(CMainWnd& mainWindow);
     ~PadPage() override;
 
-    void init(SkinWindow& host) override;
     void notify(const SkinNotify& message) override;
     void languageChanged() override;
-    // 1: load the pad's file again; 2: save it.
+    // 1: load the pad's file again (its edits not applied are dropped); 2: save it.
     void deviceConfig(int operation) override;
 
-    PadPageModel& model() { return model_; }
-    // The catalogue index of the pad shown, or -1.
-    int shownDevice() const { return device_; }
+    // The document of the pad shown (the workspace's); only while a pad is shown.
+    PadPageModel& model() { return *model_; }
+
+protected:
+    Outcome importFrom(const std::filesystem::path& file) override;
+    Outcome exportTo(const std::filesystem::path& file) override;
+    void resetToFactory() override;
+    void showDocument() override;
 
 private:
     void showDevice(int deviceIndex, bool reload);
     void layOut(const std::filesystem::path& folder);
     void apply();
-    void writeToDevice();
-    void menuCommand(const QString& item);
-    FileDialogRequest exchangeDialog(const char* titleKey) const;
-    void importFile();
-    void exportFile();
-    void reset();
-    bool showOutcome(const Outcome& outcome);
-    QWidget* pageWidget() const;
+    void write();
 
-    CMainWnd& main_;
-    PadPageModel model_;
+    PadPageModel* model_ = nullptr;
     std::unique_ptr<LedPanelController> panel_;
-    int device_ = -1;
 };
 
 } // namespace varnix

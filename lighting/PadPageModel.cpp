@@ -28,6 +28,7 @@ Outcome PadPageModel::reload() {
     panel_.setBrightnessLimit(brightMax_);
     panel_.show(lighting.effect());
     response_ = lighting.response;
+    saved_ = this->lighting();
     return loaded;
 }
 
@@ -38,8 +39,12 @@ PadLighting PadPageModel::lighting() const {
     return lighting;
 }
 
-Outcome PadPageModel::save() const {
-    return PadLighting::save(folder_, lighting());
+Outcome PadPageModel::save() {
+    const PadLighting shown = lighting();
+    Outcome saved = PadLighting::save(folder_, shown);
+    if (saved)
+        saved_ = shown;
+    return saved;
 }
 
 ParameterImage PadPageModel::image() {

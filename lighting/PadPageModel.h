@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pad page's model: the pad's lighting from its model folder, the lighting panel over it,
-// the brightness cap of the model, and the file commands of the page.
+// The pad page's model and a pad model folder's document: the pad's lighting as saved and with
+// the user's edits not applied yet, the lighting panel over it, the brightness cap of the model,
+// and the file commands of the page.
 #pragma once
 
 #include "common/Outcome.h"
@@ -36,6 +37,8 @@ public:
     Outcome load(const std::filesystem::path& modelFolder, std::string padName,
                  bool writeMissing = true);
     bool loaded() const { return !folder_.empty(); }
+    // Whether the lighting differs from what was last read or saved.
+    bool hasUnsavedEdits() const { return loaded() && lighting() != saved_; }
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& padName() const { return padName_; }
     int brightMax() const { return brightMax_; }
@@ -48,7 +51,7 @@ public:
     // The lighting as the page shows it now (the response pairs as they were read).
     PadLighting lighting() const;
     // Writes Padconfig.json.
-    Outcome save() const;
+    Outcome save();
     // The image the apply writes: the device object filled from the lighting. The device keeps
     // its colour index when the colour type names neither single nor cycle.
     ParameterImage image();
@@ -74,6 +77,8 @@ private:
     LedPanelModel panel_;
     std::vector<PadResponsePair> response_;
     PadDeviceValues device_;
+    // The lighting as last read or saved.
+    PadLighting saved_;
 };
 
 } // namespace varnix

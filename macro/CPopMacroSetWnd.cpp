@@ -265,6 +265,16 @@ void CPopMacroSetWnd::keyPressEvent(QKeyEvent* event) {
     SkinWindow::keyPressEvent(event);
 }
 
+bool CPopMacroSetWnd::event(QEvent* event) {
+    if (event->type() == QEvent::KeyboardLayoutChange && scanCode_ != kNoScanCode &&
+        fields().type == macroitem::TypeKeyboard) {
+        keyText_ = QString::fromStdString(KeyNameForScanCode(scanCode_));
+        if (SkinControl* field = findControl(KeyName))
+            field->setText(keyText_);
+    }
+    return SkinWindow::event(event);
+}
+
 void CPopMacroSetWnd::setResponder(Responder answer) {
     responder() = std::move(answer);
 }

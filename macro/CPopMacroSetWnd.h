@@ -56,6 +56,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A keyboard layout switch renames the key shown.
+    bool event(QEvent* event) override;
 
 private:
     void showItem();

@@ -17,6 +17,7 @@
 #include "common/Diagnostics.h"
 #include "macro/KeyNames.h"
 #include "macro/MacroPageInput.h"
+#include "workspace/Workspace.h"
 
 #include <QFile>
 #include <QTimer>
@@ -49,8 +50,19 @@ SkinEdit* builtNodeEdit(const SkinTreeNode* node) {
 } // namespace
 
 MacroPage::MacroPage(CMainWnd& mainWindow)
-    : ShellPage(QStringLiteral("macro"), QString(), QStringLiteral("_Macro")), main_(mainWindow),
-      model_(mainWindow.resourceRoot()) {}
+    : ShellPage(QStringLiteral("macro"), QString(), QStringLiteral("_Macro")), main_(mainWindow) {}
+
+MacroPageModel& MacroPage::model() {
+    if (!model_) {
+        Workspace& workspace = main_.workspace();
+        model_ = std::make_unique<MacroPageModel>(workspace.macros());
+        // The Bound keys panel names the keys as the devices' saved settings have them now.
+        model_->setBoundKeys([&workspace](const std::string& group, const MacroRecord& macro) {
+            return workspace.boundKeys(group, macro);
+        });
+    }
+    return *model_;
+}
 
 MacroPage::~MacroPage() {
     // The program ends: what was recorded so far stays in the macro.
@@ -109,7 +121,7 @@ bool MacroPage::ensureBuilt() {
     input_ = std::make_unique<MacroPageInput>(*this, tree_, root_);
     built_ = true;
     // The page's layout file is the skin here; the macro file is read once, when first shown.
-    showOutcome(model_.open());
+    showOutcome(model().open());
     rebuildTree();
     showSelection();
     return true;
@@ -121,14 +133,45 @@ void MacroPage::languageChanged() {
 
 void MacroPage::deviceMessage(int message, qintptr wParam, qintptr lParam) {
     ShellPage::deviceMessage(message, wParam, lParam);
-    if (message != WM_MacroTakeKeys)
-        return;
-    // The keyboard (2) or a mouse (any other value) wrote which of its keys play which macro.
-    const Outcome taken = model_.takeBindingsFromFile();
-    if (!taken)
-        debugOutput("macro page: the device's key list was not taken: " + taken.detail + "\n");
-    if (built_)
+    // The keyboard (2) or a mouse (1) wrote which of its keys play which macro into the store
+    // the page shows.
+    if (message == WM_MacroTakeKeys && built_)
         rebuildBindings();
+}
+
+void MacroPage::workspaceChanged(const WorkspaceChange& change) {
+    if (!built_)
+        return;
+    switch (change.topic) {
+    case WorkspaceTopic::Macros:
+    case WorkspaceTopic::KeyboardLayout:
+        refreshFromStore();
+        break;
+    case WorkspaceTopic::Language:
+    case WorkspaceTopic::Devices:
+        rebuildBindings();
+        break;
+    default:
+        break;
+    }
+}
+
+void MacroPage::refreshFromStore() {
+    // A recording or a rename in progress keeps its rows and field; they end with their own
+    // refresh.
+    if (recorder_.isRecording())
+        return;
+    const std::vector<MacroListRow> shownRows = model().listRows();
+    model().storeChanged();
+    if (model().treeEntries() != shownTree_) {
+        rebuildTree();
+        selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
+        return;
+    }
+    if (model().listRows() != shownRows)
+        rebuildItemList(selectedRow());
+    rebuildBindings();
+    applyRows(model().repeatRows());
 }
 
 // --- notifications ---
@@ -167,9 +210,9 @@ void MacroPage::notify(const SkinNotify& message) {
         if (dynamic_cast<SkinTreeNode*>(message.sender)) {
             startRename(entryOfRow(int(message.wParam)));
         } else if (items_ && message.sender && items_->indexOf(message.sender) >= 0 &&
-                   std::size_t(message.wParam) < model_.rows().size()) {
+                   std::size_t(message.wParam) < model().rows().size()) {
             items_->selectItem(int(message.wParam), false);
-            openItemPopup(model_.rows()[std::size_t(message.wParam)], macropage::EditItem);
+            openItemPopup(model().rows()[std::size_t(message.wParam)], macropage::EditItem);
         }
     } else if (type == QLatin1String(notify::TextChanged) && sender == "Edit_Macro_Time") {
         repeatFieldEdited();
@@ -215,9 +258,9 @@ void MacroPage::onClick(const SkinNotify& message) {
         // The row of the button: select it and edit its item.
         SkinControl* row = message.sender->parentContainer();
         const int index = row && items_ ? items_->indexOf(row) : -1;
-        if (index >= 0 && std::size_t(index) < model_.rows().size()) {
+        if (index >= 0 && std::size_t(index) < model().rows().size()) {
             items_->selectItem(index, false);
-            openItemPopup(model_.rows()[std::size_t(index)], macropage::EditItem);
+            openItemPopup(model().rows()[std::size_t(index)], macropage::EditItem);
         }
     } else if (name == QLatin1String(MacroStore::OptionCycleTimes) ||
                name == QLatin1String(MacroStore::OptionCycleUntilClick) ||
@@ -240,10 +283,11 @@ void MacroPage::rebuildTree() {
         return;
     tree_->removeAll();
     nodes_.clear();
+    shownTree_ = model().treeEntries();
     SkinBuilder builder(host()->manager());
     SkinTreeNode* group = nullptr;
     QList<std::pair<SkinTreeNode*, SkinTreeNode*>> rows;
-    for (const MacroTreeEntry& entry : model_.treeEntries()) {
+    for (const MacroTreeEntry& entry : model().treeEntries()) {
         const bool isGroup = entry.macro < 0;
         auto* node = dynamic_cast<SkinTreeNode*>(
             builder.buildText((isGroup ? groupNode_ : macroNode_).root));
@@ -285,34 +329,34 @@ int MacroPage::entryOfRow(int row) const {
 }
 
 void MacroPage::treeSelected(int row) {
-    const std::vector<MacroTreeEntry> entries = model_.treeEntries();
+    const std::vector<MacroTreeEntry> entries = model().treeEntries();
     const int index = entryOfRow(row);
     if (index < 0 || std::size_t(index) >= entries.size()) {
-        model_.clearSelection();
+        model().clearSelection();
     } else if (entries[std::size_t(index)].macro >= 0) {
-        model_.selectMacro(entries[std::size_t(index)].group, entries[std::size_t(index)].macro);
+        model().selectMacro(entries[std::size_t(index)].group, entries[std::size_t(index)].macro);
     } else {
-        model_.selectGroup(entries[std::size_t(index)].group);
+        model().selectGroup(entries[std::size_t(index)].group);
     }
     showSelection();
 }
 
 void MacroPage::showSelection() {
-    applyRows(model_.repeatRows());
+    applyRows(model().repeatRows());
     rebuildItemList();
     rebuildBindings();
 }
 
 void MacroPage::rebuildBindings() {
-    applyRows(model_.bindingRows());
+    applyRows(model().bindingRows());
     if (!bindings_)
         return;
     bindings_->removeAll();
-    const MacroRecord* macro = model_.shownMacro();
+    const MacroRecord* macro = model().shownMacro();
     if (!macro)
         return;
     SkinBuilder builder(host()->manager());
-    for (const MacroBindingRow& binding : macroBindingRows(*macro)) {
+    for (const MacroBindingRow& binding : model().shownBindings()) {
         auto* row = dynamic_cast<SkinContainer*>(builder.buildText(bindingRowXml_));
         if (!row)
             continue;
@@ -337,7 +381,7 @@ void MacroPage::openContextMenu(int row) {
     menuNode_ = entryOfRow(row);
     if (menuNode_ < 0)
         return;
-    const bool group = model_.treeEntries()[std::size_t(menuNode_)].macro < 0;
+    const bool group = model().treeEntries()[std::size_t(menuNode_)].macro < 0;
     main_.openMenu(QString::fromLatin1(group ? GroupMenu : MacroMenu), nullptr);
 }
 
@@ -368,18 +412,18 @@ void MacroPage::menuCommand(const QString& item) {
     } else if (item == QLatin1String("menu_Macro_InsertMouse")) {
         openItemPopup(
             {MacroKindLeftButton, "Left Click", MacroStatusPress, macropage::NewItemDelay},
-            model_.insertSide());
+            model().insertSide());
     } else if (item == QLatin1String("menu_Macro_InsertKB")) {
         openItemPopup({4, KeyNameForUsage(4), MacroStatusPress, macropage::NewItemDelay},
-                      model_.insertSide());
+                      model().insertSide());
     } else if (item == QLatin1String("menu_Macro_InsertXY")) {
         openItemPopup(
             {MacroKindPointerMove, "[←]:0,[↓]:1", MacroStatusLeftUp, macropage::NewItemDelay},
-            model_.insertSide());
+            model().insertSide());
     } else if (item == QLatin1String("opt_InsertBefor")) {
-        model_.setInsertSide(macropage::InsertBefore);
+        model().setInsertSide(macropage::InsertBefore);
     } else if (item == QLatin1String("opt_InsertAfter")) {
-        model_.setInsertSide(macropage::InsertAfter);
+        model().setInsertSide(macropage::InsertAfter);
     }
 }
 
@@ -387,7 +431,7 @@ SkinEdit* MacroPage::nodeEdit(int index) {
     SkinTreeNode* node = nodes_[std::size_t(index)];
     if (SkinEdit* edit = builtNodeEdit(node))
         return edit;
-    const bool isGroup = model_.treeEntries()[std::size_t(index)].macro < 0;
+    const bool isGroup = model().treeEntries()[std::size_t(index)].macro < 0;
     SkinBuilder builder(host()->manager());
     for (const QString& child : (isGroup ? groupNode_ : macroNode_).children) {
         SkinControl* control = builder.buildText(child);
@@ -425,58 +469,59 @@ void MacroPage::finishRename(SkinControl* sender) {
     edit->setControlVisible(false);
     if (index < 0)
         return;
-    const MacroTreeEntry entry = model_.treeEntries()[std::size_t(index)];
+    const MacroTreeEntry entry = model().treeEntries()[std::size_t(index)];
     const std::string typed = edit->text().trimmed().toStdString();
     Outcome outcome;
     const std::string name = entry.macro < 0
-                                 ? model_.renameGroup(entry.group, typed, &outcome)
-                                 : model_.renameMacro(entry.group, entry.macro, typed, &outcome);
+                                 ? model().renameGroup(entry.group, typed, &outcome)
+                                 : model().renameMacro(entry.group, entry.macro, typed, &outcome);
     showOutcome(outcome);
     nodes_[std::size_t(index)]->setItemText(QString::fromStdString(name));
     nodes_[std::size_t(index)]->widget()->setToolTip(QString::fromStdString(name));
+    shownTree_ = model().treeEntries();
 }
 
 // --- groups and macros ---
 
 void MacroPage::addGroup() {
-    showOutcome(model_.addGroup(text(macropage::NewGroup).toStdString(),
+    showOutcome(model().addGroup(text(macropage::NewGroup).toStdString(),
                                 text(macropage::NewMacro).toStdString()));
     rebuildTree();
-    selectTreeEntry(model_.treeIndexOf(model_.selectedGroup(), model_.selectedMacro()));
+    selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
 }
 
 void MacroPage::addMacro() {
-    showOutcome(model_.addMacro(text(macropage::NewGroup).toStdString(),
+    showOutcome(model().addMacro(text(macropage::NewGroup).toStdString(),
                                 text(macropage::NewMacro).toStdString()));
     rebuildTree();
-    selectTreeEntry(model_.treeIndexOf(model_.selectedGroup(), model_.selectedMacro()));
+    selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
 }
 
 void MacroPage::deleteGroup() {
-    const int g = menuNode_ >= 0 ? model_.treeEntries()[std::size_t(menuNode_)].group
-                                 : model_.selectedGroup();
+    const int g = menuNode_ >= 0 ? model().treeEntries()[std::size_t(menuNode_)].group
+                                 : model().selectedGroup();
     if (g < 0)
         return;
-    if (model_.groupIsBound(g) && !ask(macropage::DelMacro))
+    if (model().groupIsBound(g) && !ask(macropage::DelMacro))
         return;
-    showOutcome(model_.deleteGroup(g));
+    showOutcome(model().deleteGroup(g));
     menuNode_ = -1;
     rebuildTree();
-    selectTreeEntry(model_.treeIndexOf(model_.selectedGroup(), -1));
+    selectTreeEntry(model().treeIndexOf(model().selectedGroup(), -1));
 }
 
 void MacroPage::deleteMacro() {
     if (menuNode_ < 0)
         return;
-    const MacroTreeEntry entry = model_.treeEntries()[std::size_t(menuNode_)];
+    const MacroTreeEntry entry = model().treeEntries()[std::size_t(menuNode_)];
     if (entry.macro < 0)
         return;
-    if (model_.macroIsBoundAt(entry.group, entry.macro) && !ask(macropage::DelMacro))
+    if (model().macroIsBoundAt(entry.group, entry.macro) && !ask(macropage::DelMacro))
         return;
-    showOutcome(model_.deleteMacro(entry.group, entry.macro));
+    showOutcome(model().deleteMacro(entry.group, entry.macro));
     menuNode_ = -1;
     rebuildTree();
-    selectTreeEntry(model_.treeIndexOf(model_.selectedGroup(), model_.selectedMacro()));
+    selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
 }
 
 void MacroPage::importGroup() {
@@ -491,17 +536,17 @@ void MacroPage::importGroup() {
     const MacroImportFormat format = file.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)
                                          ? MacroImportFormat::Dat
                                          : MacroImportFormat::GroupFile;
-    const Outcome imported = model_.importGroup(file.toStdString(), format);
+    const Outcome imported = model().importGroup(file.toStdString(), format);
     showOutcome(imported);
     if (!imported)
         return;
     rebuildTree();
-    selectTreeEntry(model_.treeIndexOf(model_.selectedGroup(), -1));
+    selectTreeEntry(model().treeIndexOf(model().selectedGroup(), -1));
 }
 
 void MacroPage::exportGroup() {
-    const int g = menuNode_ >= 0 ? model_.treeEntries()[std::size_t(menuNode_)].group
-                                 : model_.selectedGroup();
+    const int g = menuNode_ >= 0 ? model().treeEntries()[std::size_t(menuNode_)].group
+                                 : model().selectedGroup();
     if (g < 0)
         return;
     FileDialogRequest request;
@@ -511,14 +556,14 @@ void MacroPage::exportGroup() {
     const QString file = FileDialogService::save(pageWidget(), request);
     if (file.isEmpty())
         return;
-    const Outcome exported = model_.exportGroup(g, file.toStdString());
+    const Outcome exported = model().exportGroup(g, file.toStdString());
     showOutcome(exported.ok() || exported.hasMessage()
                     ? exported
                     : exported.shown(macropage::Tip, macropage::ExportErr));
 }
 
 void MacroPage::resetMacros() {
-    showOutcome(model_.reset());
+    showOutcome(model().reset());
     menuNode_ = -1;
     rebuildTree();
     showSelection();

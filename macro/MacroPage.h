@@ -48,8 +48,12 @@ public:
     void languageChanged() override;
     // 2047: a device page changed which of its keys play which macro.
     void deviceMessage(int message, qintptr wParam, qintptr lParam) override;
+    // The macro store changed elsewhere, or the language or keyboard layout: the tree, the items
+    // and the Bound keys panel show what the store holds now, named as the language names keys.
+    void workspaceChanged(const WorkspaceChange& change) override;
 
-    MacroPageModel& model() { return model_; }
+    // The page's model over the workspace's macro store (made when first asked for).
+    MacroPageModel& model();
     bool isRecording() const { return recorder_.isRecording(); }
     // Whether the page's skin is built (the first time the macro tab is shown).
     bool isBuilt() const { return built_; }
@@ -115,8 +119,11 @@ private:
     QString text(const char* key) const;
     QWidget* pageWidget() const;
 
+    // Brings the tree, the item list and the bindings up to what the store holds.
+    void refreshFromStore();
+
     CMainWnd& main_;
-    MacroPageModel model_;
+    std::unique_ptr<MacroPageModel> model_;
     MacroRecorder recorder_;
     KeyCapture capture_;
     std::unique_ptr<QObject> input_; // mouse clicks while recording, right clicks in the tree
@@ -133,6 +140,7 @@ private:
     std::vector<MacroListRow> pendingCells_; // the rows of the shown macro while they are added
     bool itemFillQueued_ = false;            // a turn of scheduleItemRows is queued
     std::vector<SkinTreeNode*> nodes_;       // in the order of model_.treeEntries()
+    std::vector<MacroTreeEntry> shownTree_;  // what the tree shows
     int menuNode_ = -1;                      // the node right-clicked last
     QString itemRowXml_;
     QString bindingRowXml_;

@@ -76,7 +76,7 @@ void MacroPage::rebuildItemList(int selectRow) {
     if (!items_)
         return;
     items_->setUpdatesEnabled(false);
-    pendingCells_ = model_.listRows();
+    pendingCells_ = model().listRows();
     const int total = int(pendingCells_.size());
     // Rows already in the list are refilled (cheap); of the rest, those up to the selected row
     // and a few screenfuls are made now, and the others after the list has been painted.
@@ -126,17 +126,17 @@ int MacroPage::selectedRow() const {
 }
 
 void MacroPage::openInsertMenu(SkinControl* anchor) {
-    if (showOutcome(model_.checkInsert()))
+    if (showOutcome(model().checkInsert()))
         return;
-    const bool after = model_.insertSide() == macropage::InsertAfter;
+    const bool after = model().insertSide() == macropage::InsertAfter;
     main_.openMenu(QString::fromLatin1(InsertMenu), anchor ? anchor->widget() : nullptr,
                    {after ? QStringLiteral("opt_InsertAfter") : QStringLiteral("opt_InsertBefor")},
                    {});
 }
 
 void MacroPage::openItemPopup(const MacroItemView& item, int mode) {
-    if (!model_.macroSelected()) {
-        showOutcome(model_.checkInsert());
+    if (!model().macroSelected()) {
+        showOutcome(model().checkInsert());
         return;
     }
     CPopMacroSetWnd::Open(pageWidget(), &main_, item, mode, &main_.language());
@@ -145,24 +145,24 @@ void MacroPage::openItemPopup(const MacroItemView& item, int mode) {
 void MacroPage::popupClosed(int mode, const MacroItemView& item) {
     if (mode == macropage::EditItem) {
         const int row = selectedRow() >= 0 ? selectedRow() : 0;
-        showOutcome(model_.editItem(row, item));
+        showOutcome(model().editItem(row, item));
         // The row changes in place: the popup may have been opened by a button inside it.
-        if (items_ && row < items_->count() && std::size_t(row) < model_.rows().size()) {
-            const std::vector<MacroListRow> rows = model_.listRows();
+        if (items_ && row < items_->count() && std::size_t(row) < model().rows().size()) {
+            const std::vector<MacroListRow> rows = model().listRows();
             fillItemRow(items_->itemAt(row), rows[std::size_t(row)]);
             items_->selectItem(row, false);
         }
         return;
     }
     int inserted = -1;
-    const Outcome outcome = model_.insertItem(selectedRow(), item, &inserted);
+    const Outcome outcome = model().insertItem(selectedRow(), item, &inserted);
     showOutcome(outcome);
     rebuildItemList(inserted);
 }
 
 void MacroPage::deleteItem() {
     int next = -1;
-    const Outcome deleted = model_.deleteRow(selectedRow(), &next);
+    const Outcome deleted = model().deleteRow(selectedRow(), &next);
     if (showOutcome(deleted) || !deleted)
         return;
     rebuildItemList(next);
@@ -173,8 +173,8 @@ void MacroPage::deleteItem() {
 void MacroPage::repeatOptionClicked(const QString& option) {
     auto* field = host()->find<SkinEdit>(CountFieldName);
     const std::string count = field ? field->text().toStdString() : std::string("1");
-    showOutcome(model_.chooseRepeatOption(option.toStdString(), count));
-    applyRows(model_.repeatRows());
+    showOutcome(model().chooseRepeatOption(option.toStdString(), count));
+    applyRows(model().repeatRows());
 }
 
 void MacroPage::repeatFieldEdited() {
@@ -189,9 +189,9 @@ void MacroPage::repeatFieldEdited() {
 
 void MacroPage::repeatFieldCommitted() {
     auto* field = host()->find<SkinEdit>(CountFieldName);
-    if (!field || !model_.macroSelected() || !field->isControlEnabled())
+    if (!field || !model().macroSelected() || !field->isControlEnabled())
         return;
-    showOutcome(model_.commitRepeatCount(field->text().toStdString()));
+    showOutcome(model().commitRepeatCount(field->text().toStdString()));
 }
 
 // --- recording ---
@@ -216,7 +216,7 @@ void MacroPage::toggleRecording() {
     if (recorder_.isRecording()) {
         endRecording(false);
     } else {
-        const Outcome allowed = model_.checkRecord();
+        const Outcome allowed = model().checkRecord();
         if (allowed)
             beginRecording();
         else
@@ -227,7 +227,7 @@ void MacroPage::toggleRecording() {
 }
 
 void MacroPage::beginRecording() {
-    if (recorder_.startRecording(model_.recorderSelection()) !=
+    if (recorder_.startRecording(model().recorderSelection()) !=
         MacroRecorder::StartOutcome::Started)
         return;
     if (items_) {
@@ -296,9 +296,9 @@ void MacroPage::endRecording(bool byLimit) {
     capture_.stop();
     if (auto* input = static_cast<MacroPageInput*>(input_.get()))
         input->setRecording(false);
-    showOutcome(model_.finishRecording(result));
+    showOutcome(model().finishRecording(result));
     if (built_) {
-        applyRows(model_.repeatRows());
+        applyRows(model().repeatRows());
         rebuildItemList();
         syncRecordBox();
     }

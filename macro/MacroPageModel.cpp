@@ -20,14 +20,46 @@ Outcome refusal(const char* messageKey, std::string detail) {
 
 } // namespace
 
-MacroPageModel::MacroPageModel(std::filesystem::path resourceRoot)
-    : store_(resourceRoot), resourceRoot_(std::move(resourceRoot)) {}
+MacroPageModel::MacroPageModel(MacroStore& store) : store_(store) {}
 
 Outcome MacroPageModel::open() {
-    const Outcome loaded = store_.LoadMacroFile();
+    Outcome loaded = Outcome::done();
+    if (store_.fileState == MacroFileState::NotRead)
+        loaded = store_.LoadMacroFile();
+    else if (store_.fileState == MacroFileState::Unreadable)
+        loaded = Outcome::failure(Status::Invalid, "the macro file " + store_.filePath.string() +
+                                                       " does not read");
     opened_ = loaded.ok();
     clearSelection();
     return loaded;
+}
+
+void MacroPageModel::storeChanged() {
+    if (group_ >= int(store_.groups.size())) {
+        clearSelection();
+        return;
+    }
+    if (macroSelected() &&
+        macro_ >= int(store_.groups[std::size_t(group_)].macros.size())) {
+        selectGroup(group_);
+        return;
+    }
+    refreshCurrent();
+}
+
+std::vector<MacroBindingRow> MacroPageModel::shownBindings() const {
+    const MacroRecord* macro = shownMacro();
+    if (!macro)
+        return {};
+    if (boundKeys_)
+        return boundKeys_(store_.groups[std::size_t(group_)].guid, *macro);
+    return macroBindingRows(*macro);
+}
+
+bool MacroPageModel::macroBound(int g, const MacroRecord& macro) const {
+    if (boundKeys_)
+        return !boundKeys_(store_.groups[std::size_t(g)].guid, macro).empty();
+    return macroIsBound(macro);
 }
 
 std::vector<MacroTreeEntry> MacroPageModel::treeEntries() const {
@@ -110,8 +142,7 @@ ViewRows MacroPageModel::repeatRows() const {
 }
 
 ViewRows MacroPageModel::bindingRows() const {
-    const MacroRecord* macro = shownMacro();
-    const std::size_t count = macro ? macroBindingRows(*macro).size() : 0;
+    const std::size_t count = shownBindings().size();
     const std::string shown = viewBool(count > 0);
     return {{"label_bindkeys", viewattr::Visible, shown},
             {"label_bindkeys_num", viewattr::Visible, shown},
@@ -204,7 +235,7 @@ bool MacroPageModel::groupIsBound(int g) const {
     if (g < 0 || std::size_t(g) >= store_.groups.size())
         return false;
     for (const MacroRecord& macro : store_.groups[std::size_t(g)].macros)
-        if (macroIsBound(macro))
+        if (macroBound(g, macro))
             return true;
     return false;
 }
@@ -213,7 +244,7 @@ bool MacroPageModel::macroIsBoundAt(int g, int m) const {
     if (g < 0 || std::size_t(g) >= store_.groups.size())
         return false;
     const auto& macros = store_.groups[std::size_t(g)].macros;
-    return m >= 0 && std::size_t(m) < macros.size() && macroIsBound(macros[std::size_t(m)]);
+    return m >= 0 && std::size_t(m) < macros.size() && macroBound(g, macros[std::size_t(m)]);
 }
 
 Outcome MacroPageModel::deleteGroup(int g) {
@@ -343,40 +374,6 @@ Outcome MacroPageModel::reset() {
     Outcome reset = store_.ResetMacros();
     clearSelection();
     return reset;
-}
-
-Outcome MacroPageModel::takeBindings(const MacroStore& source) {
-    if (!opened_)
-        return Outcome::done(); // nothing read yet, so nothing to save over the file
-    // (group GUID, macro GUID) -> the record of `source`.
-    std::map<std::pair<std::string, std::string>, const MacroRecord*> given;
-    for (const MacroGroup& group : source.groups)
-        for (const MacroRecord& macro : group.macros)
-            given[{group.guid, macro.guid}] = &macro;
-    for (MacroGroup& group : store_.groups)
-        for (MacroRecord& macro : group.macros)
-            if (auto found = given.find({group.guid, macro.guid}); found != given.end()) {
-                macro.bindKeyCount = found->second->bindKeyCount;
-                macro.bindings = found->second->bindings;
-            }
-    if (macroSelected()) {
-        const MacroRecord& stored = store_.groups[std::size_t(group_)].macros[std::size_t(macro_)];
-        store_.current.bindKeyCount = stored.bindKeyCount;
-        store_.current.bindings = stored.bindings;
-    }
-    store_.RebuildDocument();
-    return store_.SaveMacroFile();
-}
-
-Outcome MacroPageModel::takeBindingsFromFile() {
-    // Before the page has read the macro file there is nothing to bring up to date: the file the
-    // device page wrote is the truth, and saving the empty store would wipe it.
-    if (!opened_)
-        return Outcome::done();
-    MacroStore written(resourceRoot_);
-    if (Outcome loaded = written.LoadMacroFile(); !loaded)
-        return loaded;
-    return takeBindings(written);
 }
 
 } // namespace varnix

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The macro page's model: the macro store, what is selected in the tree and in the item list,
-// and every edit the page offers, named after what the user does. Refusals come back as
+// The macro page's model: the one macro store of the process, what is selected in the tree and
+// in the item list, and every edit the page offers, named after what the user does. Refusals come back as
 // outcomes with the page's message keys ("SelWarn", "Exceed", "SelOne", "SelMacro").
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "macro/MacroStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,24 @@ struct MacroTreeEntry {
 
 class MacroPageModel {
 public:
-    explicit MacroPageModel(std::filesystem::path resourceRoot = "res");
+    // `store` is the store every page shares; it outlives the model.
+    explicit MacroPageModel(MacroStore& store);
 
     MacroStore& store() { return store_; }
     const MacroStore& store() const { return store_; }
-    // Loads the macro file; nothing is selected afterwards.
+    // Loads the macro file unless the store has read it already; nothing is selected afterwards.
     Outcome open();
+    // The store changed elsewhere (a device page recorded its keys, a reload): the selection
+    // stays where it still exists and shows what the store holds now.
+    void storeChanged();
+
+    // The device keys that play a macro of a group (by the group's GUID), as the Bound keys panel
+    // lists them; by default the macro file's own rows.
+    using BoundKeys =
+        std::function<std::vector<MacroBindingRow>(const std::string&, const MacroRecord&)>;
+    void setBoundKeys(BoundKeys boundKeys) { boundKeys_ = std::move(boundKeys); }
+    // The rows of the shown macro; none without one.
+    std::vector<MacroBindingRow> shownBindings() const;
     // Whether open() has read the macro file.
     bool opened() const { return opened_; }
 
@@ -105,18 +118,14 @@ public:
     Outcome importGroup(const std::filesystem::path& path, MacroImportFormat format);
     Outcome exportGroup(int g, const std::filesystem::path& path);
     Outcome reset();
-    // Takes the device keys bound to each macro (by group and macro GUID) from `source`, a
-    // store a device page refreshed; macros `source` lacks keep theirs. Saves.
-    Outcome takeBindings(const MacroStore& source);
-    // The same from the macro file as a device page wrote it.
-    Outcome takeBindingsFromFile();
 
 private:
     void rebuildRows();
     void refreshCurrent();
+    bool macroBound(int g, const MacroRecord& macro) const;
 
-    MacroStore store_;
-    std::filesystem::path resourceRoot_;
+    MacroStore& store_;
+    BoundKeys boundKeys_;
     bool opened_ = false;
     int group_ = -1;
     int macro_ = -1;

@@ -74,17 +74,22 @@ Outcome MacroStore::LoadMacroFile() {
     const std::shared_ptr<const MacroFileParse> read = fileCache->read(filePath);
     switch (read->kind) {
     case MacroFileParse::Kind::Missing:
+        fileState = MacroFileState::Missing;
         return Outcome::done(); // no file yet: the first change writes one
     case MacroFileParse::Kind::Unreadable:
+        fileState = MacroFileState::Unreadable;
         keepUnreadableFile(read->bytes);
         return fail(Status::Invalid, "cannot load " + filePath.string() + ": " + read->error);
     case MacroFileParse::Kind::Parsed:
         break;
     }
+    fileState = MacroFileState::Loaded;
     groups = read->groups;
     if (!groups.empty())
         scratchMacros = groups.back().macros;
     sharedDocument_ = read->document;
+    if (changed)
+        changed();
     return Outcome::done();
 }
 
@@ -96,6 +101,9 @@ Outcome MacroStore::writeMacroFile(const std::string& bytes) {
     fileCache->written(filePath);
     if (!written)
         return fail(written.status, written.detail);
+    fileState = MacroFileState::Loaded;
+    if (changed)
+        changed();
     return Outcome::done();
 }
 

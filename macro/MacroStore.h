@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -24,6 +25,9 @@
 namespace varnix {
 
 class MacroFileCache;
+
+// What the last LoadMacroFile found.
+enum class MacroFileState { NotRead, Missing, Loaded, Unreadable };
 
 // Where UniqueDefaultName looks for names in use.
 enum class MacroNameScope { Groups, MacrosOfGroup };
@@ -68,6 +72,10 @@ public:
     std::filesystem::path folder;
     // Chooses the key value table of the .dat import (DatKeyTables.h); 0 = Windows key codes.
     std::int32_t modelCode = 0;
+    MacroFileState fileState = MacroFileState::NotRead;
+    // Told after every load that took the file and every write of it, so that everything that
+    // shows the store (pages, popups, device images) follows at once.
+    std::function<void()> changed;
 
     // The macro file's JSON document. After a load it is shared with the file cache
     // (MacroFileCache.h) and copied at the first change.

@@ -9,8 +9,14 @@
 namespace varnix {
 namespace {
 
-// Reloads the model, asks `accepts` whether the key's function qualifies, lets `store` change
-// the model and saves it.
+int currentCode(const MouseConfigModel& model, const MouseReport& report) {
+    const MouseKeyBinding* binding =
+        model.binding(static_cast<int>(model.curporfile & 3), report.button);
+    return binding ? binding->code : -1;
+}
+
+// Reloads the model, asks `accepts` whether the report qualifies, lets `store` change the model
+// and saves it.
 template <typename Accepts, typename Store>
 std::optional<MouseConfigModel> storeFromDevice(const std::filesystem::path& modelFolder,
                                                 const MouseReport& report, Accepts accepts,
@@ -19,9 +25,7 @@ std::optional<MouseConfigModel> storeFromDevice(const std::filesystem::path& mod
     MouseConfigModel model;
     if (!MouseConfigFile::load(file, model).ok())
         return std::nullopt;
-    const MouseKeyBinding* binding =
-        model.binding(static_cast<int>(model.curporfile), report.button);
-    if (!binding || !accepts(binding->code))
+    if (!accepts(model, report))
         return std::nullopt;
     store(model);
     if (const Outcome saved = MouseConfigFile::save(file, model); !saved.ok()) {
@@ -33,14 +37,23 @@ std::optional<MouseConfigModel> storeFromDevice(const std::filesystem::path& mod
 
 } // namespace
 
+bool switchesDpiStage(const MouseConfigModel& model, const MouseReport& report) {
+    const int code = currentCode(model, report);
+    // A stage past the levels would be stored as a current level the page cannot show.
+    return std::find(std::begin(DpiSwitchCodes), std::end(DpiSwitchCodes), code) !=
+               std::end(DpiSwitchCodes) &&
+           report.value >= 0 && report.value < mousemodel::DpiLevelCount;
+}
+
+bool switchesProfile(const MouseConfigModel& model, const MouseReport& report) {
+    const int code = currentCode(model, report);
+    return code >= FirstProfileSwitchCode && code <= LastProfileSwitchCode;
+}
+
 std::optional<MouseConfigModel> StoreDpiStageFromDevice(const std::filesystem::path& modelFolder,
                                                         const MouseReport& report) {
     return storeFromDevice(
-        modelFolder, report,
-        [](int code) {
-            return std::find(std::begin(DpiSwitchCodes), std::end(DpiSwitchCodes), code) !=
-                   std::end(DpiSwitchCodes);
-        },
+        modelFolder, report, switchesDpiStage,
         [&](MouseConfigModel& model) {
             model.cruseldpi = static_cast<std::uint32_t>(report.value);
         });
@@ -49,8 +62,7 @@ std::optional<MouseConfigModel> StoreDpiStageFromDevice(const std::filesystem::p
 std::optional<MouseConfigModel> StoreProfileFromDevice(const std::filesystem::path& modelFolder,
                                                        const MouseReport& report) {
     return storeFromDevice(
-        modelFolder, report,
-        [](int code) { return code >= FirstProfileSwitchCode && code <= LastProfileSwitchCode; },
+        modelFolder, report, switchesProfile,
         [&](MouseConfigModel& model) {
             model.curporfile = static_cast<std::uint32_t>(report.value);
         });

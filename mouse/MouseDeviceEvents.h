@@ -16,6 +16,11 @@ inline constexpr int DpiSwitchCodes[] = {6, 11, 12};
 inline constexpr int FirstProfileSwitchCode = 22;
 inline constexpr int LastProfileSwitchCode = 26;
 
+// Whether the reporting key, in the configuration's current profile, switches DPI stages (and
+// the stage is one of the configuration's levels) or profiles: only then is a report stored.
+bool switchesDpiStage(const MouseConfigModel& model, const MouseReport& report);
+bool switchesProfile(const MouseConfigModel& model, const MouseReport& report);
+
 // Reloads the mouse's configuration from its model folder; when the reporting key's function in
 // the current profile is a DPI switch, stores the stage and saves. Returns the reloaded model when
 // the stage was stored, nullopt otherwise (also when the file cannot be read or written).

@@ -23,15 +23,14 @@ Expected<MouseConfigModel> MouseModelImage::loadModel(const std::filesystem::pat
 ParameterImage MouseModelImage::build(const std::filesystem::path& resourceRoot,
                                       const std::filesystem::path& modelFolder,
                                       const MouseConfigModel& model,
+                                      const std::vector<MacroGroup>& macros,
                                       std::vector<std::string>* warnings) {
-    MacroStore store(resourceRoot);
-    store.LoadMacroFile();
     const std::vector<MacroRecord> shortcuts =
         MacroStore::ReadMacroList(resourceRoot / MouseShortcutFile);
     const MouseFeatureProfile feature = MouseFeatureProfile::read(modelFolder);
-    const MouseDeviceValues values = MouseDeviceValues::fromModel(model, store.groups);
+    const MouseDeviceValues values = MouseDeviceValues::fromModel(model, macros);
     const MouseImageInput input{values, feature, MouseImageBuilder::extendedLayout(feature),
-                                store.groups, shortcuts};
+                                macros, shortcuts};
     return MouseImageBuilder::build(input, warnings);
 }
 
@@ -41,7 +40,9 @@ Expected<ParameterImage> MouseModelImage::build(const std::filesystem::path& res
     const Expected<MouseConfigModel> model = loadModel(modelFolder);
     if (!model)
         return model.outcome();
-    return build(resourceRoot, modelFolder, *model, warnings);
+    MacroStore store(resourceRoot);
+    store.LoadMacroFile();
+    return build(resourceRoot, modelFolder, *model, store.groups, warnings);
 }
 
 } // namespace varnix

@@ -4,6 +4,7 @@
 
 #include "common/Outcome.h"
 #include "device/ParameterImage.h"
+#include "macro/MacroGroup.h"
 #include "mouse/MouseConfigModel.h"
 
 #include <filesystem>
@@ -27,10 +28,11 @@ public:
     static Expected<ParameterImage> build(const std::filesystem::path& resourceRoot,
                                           const std::filesystem::path& modelFolder,
                                           std::vector<std::string>* warnings = nullptr);
-    // The same for a model already in memory.
+    // The same for a model and macros already in memory.
     static ParameterImage build(const std::filesystem::path& resourceRoot,
                                 const std::filesystem::path& modelFolder,
                                 const MouseConfigModel& model,
+                                const std::vector<MacroGroup>& macros,
                                 std::vector<std::string>* warnings = nullptr);
 };
 

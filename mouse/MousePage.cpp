@@ -13,6 +13,7 @@
 #include "common/Diagnostics.h"
 #include "device/MouseWriter.h"
 #include "kinds/DeviceKind.h"
+#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 #include "mouse/MouseModelImage.h"
 #include "mouse/PopMouseKeySel.h"
@@ -46,34 +47,14 @@ int indexAfter(const QString& name, const char* prefix) {
 } // namespace
 
 MousePage::MousePage(CMainWnd& mainWindow)
-    : ShellPage(QStringLiteral("mouse"), QStringLiteral("MouseDevice"), QStringLiteral("_Mouse")),
-      main_(mainWindow) {}
+    : DevicePage(mainWindow, QStringLiteral("mouse"), QStringLiteral("MouseDevice"),
+                 QStringLiteral("_Mouse"), DevTypeMouse,
+                 {"MouseImportTitle", "MouseExportTitle", ExchangeFilter, ExchangeSuffix}) {}
 
 MousePage::~MousePage() {
     // The "try" worker uses the writer and its device until it ends.
     if (tryRunner_)
         tryRunner_->wait();
-}
-
-void MousePage::init(SkinWindow& host) {
-    ShellPage::init(host);
-    panel_ = std::make_unique<LedPanelController>(
-        host.manager(), model_.panel(), [this](int, std::uint32_t current) {
-            pendingDpiColour_.reset();
-            CPopColorWnd::RunColorPicker(pageWidget(), &main_, PageCodeMouse, current);
-        });
-    showOutcome(model_.loadFunctionTable(main_.resourceRoot()));
-}
-
-QWidget* MousePage::pageWidget() const {
-    return host();
-}
-
-bool MousePage::showOutcome(const Outcome& outcome) {
-    if (!outcome.ok())
-        debugOutput("mouse page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
 }
 
 void MousePage::apply(const ViewRows& rows) {
@@ -82,8 +63,8 @@ void MousePage::apply(const ViewRows& rows) {
 }
 
 bool MousePage::showsDevice(int deviceIndex) const {
-    return device_ >= 0 && device_ == deviceIndex && main_.currentTabKind() == TabMouse &&
-           main_.shownDevice() == deviceIndex;
+    return device_ >= 0 && device_ == deviceIndex && main().currentTabKind() == TabMouse &&
+           main().shownDevice() == deviceIndex;
 }
 
 void MousePage::notify(const SkinNotify& message) {
@@ -98,7 +79,7 @@ void MousePage::notify(const SkinNotify& message) {
     if (type == QLatin1String("popcolor_ok")) {
         const auto colour = static_cast<std::uint32_t>(message.wParam);
         if (pendingDpiColour_)
-            apply(model_.setDpiColour(*pendingDpiColour_, colour));
+            apply(model_->setDpiColour(*pendingDpiColour_, colour));
         else
             panel_->colourChosen(colour);
         return;
@@ -109,7 +90,7 @@ void MousePage::notify(const SkinNotify& message) {
     }
     if (type == QLatin1String("MyMenuClick")) {
         if (const auto* item = reinterpret_cast<const QString*>(message.wParam))
-            menuCommand(*item);
+            DevicePage::menuCommand(*item);
         return;
     }
     const QString& sender = message.senderName;
@@ -127,7 +108,7 @@ void MousePage::notify(const SkinNotify& message) {
         // The mouse lays its lighting out by its own mode table.
         if (sender == QLatin1String("btn_MouseLed_LedMode") ||
             sender.startsWith(QLatin1String("chk_MouseLed_ColEn")))
-            apply(mouseLedModeRows(model_.panel().effect()));
+            apply(mouseLedModeRows(model_->panel().effect()));
         return;
     }
     if (type == QLatin1String(notify::Click))
@@ -138,7 +119,7 @@ void MousePage::notify(const SkinNotify& message) {
              type == QLatin1String(notify::MoveValueChanged))
         valueChanged(message);
     else if (type == QLatin1String(notify::ItemSelect) && sender == QLatin1String(mp::ProfileList))
-        apply(model_.selectProfile(int(message.wParam)));
+        apply(model_->selectProfile(int(message.wParam)));
 }
 
 void MousePage::click(const SkinNotify& message) {
@@ -148,7 +129,7 @@ void MousePage::click(const SkinNotify& message) {
     } else if (sender == TryButton) {
         tryOnMouse();
     } else if (sender == MoreButton) {
-        main_.openMenu(QString::fromLatin1(MoreMenu),
+        main().openMenu(QString::fromLatin1(MoreMenu),
                        message.sender ? message.sender->widget() : nullptr);
     } else if (sender == SystemButton) {
         openSystemSettings();
@@ -159,10 +140,10 @@ void MousePage::click(const SkinNotify& message) {
         if (SkinControl* sink = host()->findControl(FocusSink))
             sink->widget()->setFocus();
         pendingDpiColour_ = level;
-        const auto& levels = model_.model().dpiLevels;
+        const auto& levels = model_->model().dpiLevels;
         const std::uint32_t current =
             level < int(levels.size()) ? levels[std::size_t(level)].colour : 0;
-        CPopColorWnd::RunColorPicker(pageWidget(), &main_, PageCodeMouse, current);
+        CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodeMouse, current);
     }
 }
 
@@ -174,16 +155,16 @@ void MousePage::selectChanged(const SkinNotify& message) {
     const bool selected = option && option->isSelected();
     // Check boxes report after their flip: the state is the one the user asked for.
     if (const int level = indexAfter(sender, mp::DpiEnablePrefix); level >= 0) {
-        apply(model_.setDpiLevelEnabled(level, selected));
+        apply(model_->setDpiLevelEnabled(level, selected));
         return;
     }
     // An option of a group reports both its own selection and the clearing of the others.
     if (!selected)
         return;
     if (const int level = indexAfter(sender, mp::DpiSelectPrefix); level >= 0)
-        apply(model_.selectDpiLevel(level));
+        apply(model_->selectDpiLevel(level));
     else if (const int rate = indexAfter(sender, mp::RatePrefix); rate >= 0)
-        apply(model_.setPollingRate(rate));
+        apply(model_->setPollingRate(rate));
     else if (sender == AdvTab || sender == LightTab)
         showArea(sender == LightTab);
 }
@@ -193,9 +174,9 @@ void MousePage::valueChanged(const SkinNotify& message) {
     if (!slider)
         return;
     if (message.senderName == QLatin1String(mp::DpiSlider))
-        apply(model_.setDpiValue(slider->value()));
+        apply(model_->setDpiValue(slider->value()));
     else if (message.senderName == QLatin1String(mp::FireSlider))
-        apply(model_.setFire(slider->value()));
+        apply(model_->setFire(slider->value()));
 }
 
 void MousePage::showArea(bool lighting) {
@@ -215,14 +196,14 @@ void MousePage::markKey(const QString& buttonName, bool on) {
 
 void MousePage::showDevice(int deviceIndex, bool reload) {
     const DeviceRecord* shown =
-        deviceToShow(main_.catalogue(), deviceIndex, device_, DevTypeMouse, reload,
+        deviceToShow(main().catalogue(), deviceIndex, device_, DevTypeMouse, reload,
                      QString::fromLatin1(PageSkin), QStringLiteral("tab_mouse"));
     if (!shown)
         return;
     const DeviceRecord& record = *shown;
-    const std::filesystem::path folder =
-        deviceKindOf(DevTypeMouse)->modelFolder(main_.resourceRoot(), record);
-    if (folder.empty() || !std::filesystem::is_directory(folder)) {
+    Outcome loaded = Outcome::done();
+    MousePageModel* document = workspace().mouseOf(record, &loaded);
+    if (!document) {
         device_ = -1;
         showOutcome(Outcome::failure(Status::Missing, messagekey::Tip, mp::JsonWarn,
                                      record.DevName + " names no shipped model folder"));
@@ -231,13 +212,25 @@ void MousePage::showDevice(int deviceIndex, bool reload) {
     if (deviceIndex != device_)
         warnedPositions_ = false;
     device_ = deviceIndex;
-    layOut(folder);
-    showOutcome(model_.load(folder, record.DevName, macroStore()));
+    model_ = document;
+    pendingDpiColour_.reset();
+    if (!panel_)
+        panel_ = std::make_unique<LedPanelController>(
+            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
+                pendingDpiColour_.reset();
+                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodeMouse, current);
+            });
+    panel_->setModel(model_->panel());
+    layOut(model_->folder());
+    // Read again on request; the first read happened when the workspace made the document.
+    if (reload)
+        loaded = model_->load(model_->folder(), record.DevName);
+    showOutcome(loaded);
     showAll();
 }
 
 void MousePage::showAll() {
-    apply(model_.show());
+    apply(model_->show());
 }
 
 void MousePage::layOut(const std::filesystem::path& folder) {
@@ -248,33 +241,37 @@ void MousePage::layOut(const std::filesystem::path& folder) {
     // One warning per mouse; the controls keep the places the skin gives them.
     if (missing && !warnedPositions_) {
         warnedPositions_ = true;
-        const QString text = main_.messageText(QString::fromLatin1(mp::JsonWarn));
-        PopupService::question(pageWidget(), main_.messageText(QStringLiteral("Tip")), text,
-                               main_.messageText(QStringLiteral("MessageOK")),
-                               main_.messageText(QStringLiteral("MessageCancel")));
+        const QString text = main().messageText(QString::fromLatin1(mp::JsonWarn));
+        PopupService::question(pageWidget(), main().messageText(QStringLiteral("Tip")), text,
+                               main().messageText(QStringLiteral("MessageOK")),
+                               main().messageText(QStringLiteral("MessageCancel")));
         debugOutput("mouse page: a position file of " + folder.string() + " cannot be opened\n");
     }
 }
 
 void MousePage::languageChanged() {
     ShellPage::languageChanged();
-    const LanguageFile& language = main_.language();
-    model_.setFunctionTexts(language.codeTexts(languagefile::MouseFunctionPrefix, 10),
-                            language.codeTexts(languagefile::MouseKeyPrefix, 10));
-    if (device_ >= 0)
+    // The workspace gave every mouse document the language's function texts.
+    if (device_ >= 0 && model_)
         showAll();
+}
+
+bool MousePage::save() {
+    if (const Outcome saved = model_->save(); !saved) {
+        showOutcome(saved);
+        return false;
+    }
+    main().postMessage(WM_MacroTakeKeys, PageCodeMouse);
+    return true;
 }
 
 void MousePage::deviceConfig(int operation) {
     if (device_ < 0)
         return;
-    if (operation == 1) {
+    if (operation == 1)
         showDevice(device_, true);
-    } else if (operation == 2) {
-        if (showOutcome(model_.save()))
-            return;
-        saveMacroUsage();
-    }
+    else if (operation == 2)
+        save();
 }
 
 void MousePage::storePendingEdits() {
@@ -282,77 +279,77 @@ void MousePage::storePendingEdits() {
     deviceConfig(2);
 }
 
-std::optional<DpiPushInfo> MousePage::dpiReport(std::uint64_t wParam) {
-    if (device_ < 0)
-        return std::nullopt;
-    apply(model_.showDpiFromDevice(wParam));
-    const auto& devices = main_.catalogue().DeviceList;
-    const std::string name =
-        QString::fromStdString(devices[std::size_t(device_)].UITextName).trimmed().toStdString();
-    return model_.dpiPushFor(wParam, name);
+void MousePage::workspaceChanged(const WorkspaceChange& change) {
+    DevicePage::workspaceChanged(change);
+    if (device_ < 0 || !model_)
+        return;
+    // A macro renamed or deleted: the keys that play it show it as it is now.
+    if (change.topic == WorkspaceTopic::Macros)
+        apply(model_->keyRows());
 }
 
-void MousePage::profileReport(std::uint64_t wParam) {
-    if (device_ >= 0)
-        apply(model_.showProfileFromDevice(wParam));
+void MousePage::documentChanged(const std::filesystem::path& folder) {
+    // The mouse reported a DPI level or profile: the page shows it at once.
+    if (model_ && folder == model_->folder()) {
+        ViewRows rows = model_->profileRows();
+        appendRows(rows, model_->keyRows());
+        appendRows(rows, model_->dpiRows());
+        apply(rows);
+    }
 }
 
 // --- keys ---
 
 void MousePage::openKeyPopup(int key, QWidget* anchor) {
-    if (const Outcome allowed = model_.canChangeKey(key); !allowed) {
-        PopupService::question(pageWidget(), main_.messageText(QStringLiteral("Tip")),
-                               main_.messageText(QString::fromLatin1(mp::OnlyOneKey)),
-                               main_.messageText(QStringLiteral("MessageOK")),
-                               main_.messageText(QStringLiteral("MessageCancel")));
+    if (const Outcome allowed = model_->canChangeKey(key); !allowed) {
+        PopupService::question(pageWidget(), main().messageText(QStringLiteral("Tip")),
+                               main().messageText(QString::fromLatin1(mp::OnlyOneKey)),
+                               main().messageText(QStringLiteral("MessageOK")),
+                               main().messageText(QStringLiteral("MessageCancel")));
         return;
     }
-    PopMouseKeySel::Open(model_, key, &main_, anchor);
+    PopMouseKeySel::Open(*model_, key, &main(), anchor);
 }
 
 void MousePage::keyChosen(qintptr result) {
     // The popup has written its choice into the model already; the key texts show it.
     if (result == 1)
-        apply(model_.keyRows());
+        apply(model_->keyRows());
 }
 
 // --- device ---
 
 std::unique_ptr<MouseWriter> MousePage::writerFor(FindDev& device) {
-    const DeviceRecord& record = main_.catalogue().DeviceList[std::size_t(device_)];
     std::vector<std::string> warnings;
-    ParameterImage image =
-        MouseModelImage::build(main_.resourceRoot(), model_.folder(), model_.config(), &warnings);
+    ParameterImage image = MouseModelImage::build(workspace().resourceRoot(), model_->folder(),
+                                                  model_->config(), model_->macros(), &warnings);
     for (const std::string& warning : warnings)
         debugOutput("mouse page: " + warning + "\n");
-    auto writer = std::make_unique<MouseWriter>(device, std::move(image));
-    writer->setTarget(record);
-    return writer;
+    return std::make_unique<MouseWriter>(device, std::move(image));
 }
 
 void MousePage::applyToMouse() {
-    if (device_ < 0)
+    // Nothing is saved for a mouse that is not there: Apply saves and writes together.
+    if (device_ < 0 || !requireDevice())
         return;
     // The shared lighting's repeat would write over the mouse's own lighting.
-    main_.stopLightingRepeat();
-    if (const Outcome saved = model_.save(); !saved) {
-        showOutcome(saved);
+    main().stopLightingRepeat();
+    if (!save())
         return;
-    }
-    saveMacroUsage();
     // The page's own device object, with its own report buffer, writing to this mouse.
-    FindDev device(main_.backend());
+    FindDev device(main().backend());
     std::unique_ptr<MouseWriter> writer = writerFor(device);
-    CapplyProgressWnd::RunApply(*deviceKindOf(DevTypeMouse), *writer, &main_, pageWidget());
+    writeToDevice(*writer);
 }
 
 void MousePage::tryOnMouse() {
-    if (device_ < 0 || tryRunning())
+    if (device_ < 0 || tryRunning() || !requireDevice())
         return;
-    main_.stopLightingRepeat();
+    main().stopLightingRepeat();
     tryRunner_.reset();
-    tryDevice_ = std::make_unique<FindDev>(main_.backend());
+    tryDevice_ = std::make_unique<FindDev>(main().backend());
     tryWriter_ = writerFor(*tryDevice_);
+    tryWriter_->setTarget(*workspace().device(device_));
     tryRunner_ = std::make_unique<ApplyRunner>();
     QPointer<SkinWindow> window = host();
     tryRunner_->start(*tryWriter_, {}, [this, window](const ApplyResult& result) {

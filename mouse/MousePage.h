@@ -4,7 +4,7 @@
 // the operations of MousePageModel.
 #pragma once
 
-#include "app/ShellPage.h"
+#include "app/DevicePage.h"
 #include "device/ApplyRunner.h"
 #include "device/FindDev.h"
 #include "lighting/LedPanelController.h"
@@ -24,7 +24,7 @@ class MouseWriter;
 struct FileDialogRequest;
 struct Outcome;
 
-class MousePage final : public ShellPage {
+class MousePage final : public DevicePage {
 public:
     // Position files under the model folder, the more menu and the page's skin.
     static constexpr const char* KeyPositions = "Position/mousekey.json";
@@ -39,23 +39,18 @@ public:
     explicit MousePage(CMainWnd& mainWindow);
     ~MousePage() override;
 
-    void init(SkinWindow& host) override;
     void notify(const SkinNotify& message) override;
     void languageChanged() override;
-    // 1: reload the mouse and the macros; 2: save.
+    // 1: read the mouse's files again (its edits not applied are dropped); 2: save.
     void deviceConfig(int operation) override;
     // Leaving the page for another device's page saves the mouse.
     void storePendingEdits() override;
+    void workspaceChanged(const WorkspaceChange& change) override;
 
-    MousePageModel& model() { return model_; }
-    // The catalogue index of the mouse shown, or -1.
-    int shownDevice() const { return device_; }
+    // The document of the mouse shown (the workspace's); only while a mouse is shown.
+    MousePageModel& model() { return *model_; }
     // Whether the page is on screen for this device.
     bool showsDevice(int deviceIndex) const;
-    // A DPI level or profile the shown mouse reported: the page shows it at once. The DPI report
-    // answers what the DPI popup shows, when the reporting key switches DPI levels.
-    std::optional<DpiPushInfo> dpiReport(std::uint64_t wParam);
-    void profileReport(std::uint64_t wParam);
     // The "try" write that runs without the progress popup; true while it runs.
     bool tryRunning() const;
     ApplyResult waitForTry();
@@ -63,10 +58,19 @@ public:
     // The commands of the desktops' mouse settings, tried in this order.
     static const QList<QStringList>& systemMouseSettings();
 
+protected:
+    Outcome importFrom(const std::filesystem::path& file) override;
+    Outcome exportTo(const std::filesystem::path& file) override;
+    void resetToFactory() override;
+    void showDocument() override { showAll(); }
+    void documentChanged(const std::filesystem::path& folder) override;
+
 private:
     void showDevice(int deviceIndex, bool reload);
     void layOut(const std::filesystem::path& folder);
     void showAll();
+    // Saves the mouse and tells the macro page which keys play which macro (2047).
+    bool save();
     void apply(const ViewRows& rows);
     void click(const SkinNotify& message);
     void selectChanged(const SkinNotify& message);
@@ -78,21 +82,10 @@ private:
     void applyToMouse();
     void tryOnMouse();
     std::unique_ptr<MouseWriter> writerFor(FindDev& device);
-    void saveMacroUsage();
-    void menuCommand(const QString& item);
-    FileDialogRequest exchangeDialog(const char* titleKey) const;
-    void importFile();
-    void exportFile();
-    void reset();
     void openSystemSettings();
-    std::vector<MacroGroup> macroStore() const;
-    bool showOutcome(const Outcome& outcome);
-    QWidget* pageWidget() const;
 
-    CMainWnd& main_;
-    MousePageModel model_;
+    MousePageModel* model_ = nullptr;
     std::unique_ptr<LedPanelController> panel_;
-    int device_ = -1;
     bool warnedPositions_ = false;
     // The DPI level whose colour the picker is choosing (a lighting slot otherwise).
     std::optional<int> pendingDpiColour_;

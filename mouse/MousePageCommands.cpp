@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mouse page's commands beside the controls: the macro file's usage records, the more
-// menu's exchange files and factory reset, and the desktop's own mouse settings.
+// The mouse page's commands beside the controls: the more menu's exchange files and factory
+// reset, and the desktop's own mouse settings.
 #include "app/CMainWnd.h"
 #include "app/CapplyProgressWnd.h"
 #include "app/FileDialogService.h"
@@ -8,7 +8,7 @@
 #include "common/Diagnostics.h"
 #include "device/MouseWriter.h"
 #include "kinds/DeviceKind.h"
-#include "macro/MacroStore.h"
+#include "common/WindowMessage.h"
 #include "mouse/MousePage.h"
 
 #include <QProcess>
@@ -18,72 +18,28 @@ namespace varnix {
 
 namespace mp = mousepage;
 
-// --- macros ---
-
-std::vector<MacroGroup> MousePage::macroStore() const {
-    MacroStore store(main_.resourceRoot());
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded)
-        debugOutput("mouse page: the macros cannot be read: " + loaded.detail + "\n");
-    return store.groups;
-}
-
-void MousePage::saveMacroUsage() {
-    // The macro file keeps which keys of this mouse play which macro, and the use counts.
-    MacroStore store(main_.resourceRoot());
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded || store.groups.empty())
-        return;
-    if (!MousePageModel::mergeMacroUsage(store.groups, model_.macros(), model_.mouseName()))
-        return;
-    store.RebuildDocument();
-    if (const Outcome saved = store.SaveMacroFile(); !saved)
-        showOutcome(saved.hasMessage() ? saved : saved.shown(messagekey::Error, mp::SaveErr));
-}
-
 // --- more menu ---
 
-void MousePage::menuCommand(const QString& item) {
-    if (item == QLatin1String("Import"))
-        importFile();
-    else if (item == QLatin1String("Export"))
-        exportFile();
-    else if (item == QLatin1String("Reset"))
-        reset();
+Outcome MousePage::importFrom(const std::filesystem::path& file) {
+    return model_->importFrom(file);
 }
 
-FileDialogRequest MousePage::exchangeDialog(const char* titleKey) const {
-    return FileDialogService::exchangeRequest(main_.messageText(QString::fromLatin1(titleKey)),
-                                              ExchangeFilter, ExchangeSuffix);
+Outcome MousePage::exportTo(const std::filesystem::path& file) {
+    return model_->exportTo(file);
 }
 
-void MousePage::importFile() {
-    const QString file = FileDialogService::open(pageWidget(), exchangeDialog("MouseImportTitle"));
-    if (file.isEmpty())
+void MousePage::resetToFactory() {
+    // The factory settings go to the mouse at once, as if applied: only with the mouse there.
+    if (!requireDevice())
         return;
-    model_.macros() = macroStore();
-    const Outcome imported = model_.importFrom(file.toStdString());
-    showOutcome(imported);
-    showAll();
-}
-
-void MousePage::exportFile() {
-    const QString file = FileDialogService::save(pageWidget(), exchangeDialog("MouseExportTitle"));
-    if (file.isEmpty())
-        return;
-    showOutcome(model_.exportTo(file.toStdString()));
-}
-
-void MousePage::reset() {
-    model_.macros() = macroStore();
-    const Outcome reset = model_.reset();
+    const Outcome reset = model_->reset();
     if (showOutcome(reset) || !reset)
         return;
     showAll();
-    saveMacroUsage();
-    // The factory settings go to the mouse at once, as if applied.
-    main_.stopLightingRepeat();
-    FindDev device(main_.backend());
+    main().postMessage(WM_MacroTakeKeys, PageCodeMouse);
+    FindDev device(main().backend());
     std::unique_ptr<MouseWriter> writer = writerFor(device);
-    CapplyProgressWnd::RunApply(*deviceKindOf(DevTypeMouse), *writer, &main_, pageWidget());
+    writeToDevice(*writer);
 }
 
 // --- the desktop's mouse settings ---
@@ -110,9 +66,9 @@ void MousePage::openSystemSettings() {
         if (QProcess::startDetached(program, command.mid(1)))
             return;
     }
-    PopupService::information(pageWidget(), main_.messageText(QStringLiteral("Tip")),
-                              main_.messageText(QStringLiteral("NoMouseSettings")),
-                              main_.messageText(QStringLiteral("MessageOK")));
+    PopupService::information(pageWidget(), main().messageText(QStringLiteral("Tip")),
+                              main().messageText(QStringLiteral("NoMouseSettings")),
+                              main().messageText(QStringLiteral("MessageOK")));
 }
 
 } // namespace varnix

@@ -4,6 +4,7 @@
 #include "common/Diagnostics.h"
 #include "device/MouseFeatureProfile.h"
 #include "mouse/MouseConfigFile.h"
+#include "mouse/MouseDeviceEvents.h"
 
 #include <algorithm>
 
@@ -85,7 +86,8 @@ ViewRows mouseLedModeRows(const LedEffect& effect) {
     return rows;
 }
 
-MousePageModel::MousePageModel() : panel_(*LedPanel::fromPrefix(MouseLedPrefix)) {}
+MousePageModel::MousePageModel(MacroStore& macros)
+    : store_(&macros), panel_(*LedPanel::fromPrefix(MouseLedPrefix)) {}
 
 Outcome MousePageModel::loadFunctionTable(const std::filesystem::path& resourceRoot) {
     std::string problems;
@@ -100,26 +102,41 @@ void MousePageModel::setFunctionTexts(std::map<int, std::string> firstTexts,
     table_.setLanguageTexts(std::move(firstTexts), std::move(secondTexts));
     if (!loaded())
         return;
-    model_.refreshKeyTexts([this](int code) { return table_.secondText(code); });
-    resolveMacroKeys();
+    for (MouseConfigModel* model : {&model_, &saved_}) {
+        model->refreshKeyTexts([this](int code) { return table_.secondText(code); });
+        resolveMacroKeys(*model);
+    }
 }
 
-Outcome MousePageModel::load(const std::filesystem::path& modelFolder, std::string mouseName,
-                             std::vector<MacroGroup> macros) {
+Outcome MousePageModel::load(const std::filesystem::path& modelFolder, std::string mouseName) {
     const bool otherMouse = folder_ != modelFolder;
     folder_ = modelFolder;
     mouseName_ = std::move(mouseName);
-    macros_ = std::move(macros);
     // Another model's settings must never stand for this mouse: without readable files it
     // starts from its factory keys and plain defaults.
-    if (otherMouse)
+    if (otherMouse) {
         model_ = defaultModel(MouseFeatureProfile::read(folder_));
+        fileState_ = MouseFileState::Factory;
+    }
     const Outcome loaded = reload();
     if (!loaded && otherMouse) {
         model_.refreshKeyTexts([this](int code) { return table_.secondText(code); });
         takeLighting();
+        saved_ = model_;
     }
     return loaded;
+}
+
+bool MousePageModel::hasUnsavedEdits() const {
+    return loaded() && MouseConfigFile::toJson(config()) != MouseConfigFile::toJson(saved_);
+}
+
+void MousePageModel::macrosChanged() {
+    if (!loaded())
+        return;
+    model_ = config();
+    resolveMacroKeys(model_);
+    resolveMacroKeys(saved_);
 }
 
 MouseConfigModel MousePageModel::defaultModel(const MouseFeatureProfile& feature) {
@@ -151,10 +168,15 @@ MouseConfigModel MousePageModel::defaultModel(const MouseFeatureProfile& feature
 
 Outcome MousePageModel::reload() {
     MouseConfigModel fresh = model_;
+    MouseFileState state = MouseFileState::Saved;
     Outcome outcome = MouseConfigFile::load(MouseConfigFile::configPath(folder_), fresh);
-    if (outcome.status == Status::Missing)
+    if (outcome.status == Status::Missing) {
+        state = MouseFileState::Factory;
         outcome = MouseConfigFile::load(MouseConfigFile::resetPath(folder_), fresh);
+    }
     if (!outcome.ok()) {
+        if (state == MouseFileState::Saved)
+            fileState_ = MouseFileState::Unreadable;
         debugOutput("mouse page: " + outcome.detail + "\n");
         return outcome.hasMessage() ? outcome : outcome.shown(messagekey::Tip, mp::JsonWarn);
     }
@@ -164,18 +186,20 @@ Outcome MousePageModel::reload() {
     fresh.dpiLevels.resize(mousemodel::DpiLevelCount);
     fresh.ledColours.resize(mousemodel::LedSlotCount);
     model_ = std::move(fresh);
-    resolveMacroKeys();
+    resolveMacroKeys(model_);
     takeLighting();
+    saved_ = config();
+    fileState_ = state;
     return Outcome::done();
 }
 
-void MousePageModel::resolveMacroKeys() {
-    for (MouseKeyProfile& profile : model_.profiles)
+void MousePageModel::resolveMacroKeys(MouseConfigModel& model) const {
+    for (MouseKeyProfile& profile : model.profiles)
         for (auto& [name, binding] : profile) {
             if (binding.code < mousekeysel::MacroCode)
                 continue;
             const MacroRecord* macro = nullptr;
-            for (const MacroGroup& group : macros_)
+            for (const MacroGroup& group : store_->groups)
                 if (group.guid == binding.grpGuid)
                     for (const MacroRecord& record : group.macros)
                         if (record.guid == binding.macGuid)
@@ -228,8 +252,21 @@ Outcome MousePageModel::save() {
     Outcome saved = MouseConfigFile::save(MouseConfigFile::configPath(folder_), model_);
     if (!saved)
         return saved.hasMessage() ? saved : saved.shown(messagekey::Error, mp::SaveErr);
-    recordMacroUsage(macros_, model_, mouseName_, table_);
-    return saved;
+    saved_ = model_;
+    fileState_ = MouseFileState::Saved;
+    return saveMacroUsage();
+}
+
+Outcome MousePageModel::saveMacroUsage() {
+    // A macro file that did not load holds no groups here: nothing is written over it.
+    if (!loaded() || store_->groups.empty() ||
+        !recordMacroUsage(store_->groups, saved_, mouseName_, table_))
+        return Outcome::done();
+    store_->RebuildDocument();
+    Outcome written = store_->SaveMacroFile();
+    if (!written)
+        return written.hasMessage() ? written : written.shown(messagekey::Error, mp::SaveErr);
+    return written;
 }
 
 Outcome MousePageModel::importFrom(const std::filesystem::path& source) {
@@ -263,7 +300,8 @@ Outcome MousePageModel::reset() {
     const Outcome reloaded = reload();
     if (!reloaded)
         return reloaded;
-    recordMacroUsage(macros_, model_, mouseName_, table_);
+    if (const Outcome usage = saveMacroUsage(); !usage)
+        return usage;
     return reset;
 }
 
@@ -442,15 +480,46 @@ Outcome MousePageModel::canChangeKey(int key) const {
 }
 
 KeyOpening MousePageModel::openKey(int key) const {
-    return openKeySelection(model_, macros_, table_, key);
+    return openKeySelection(model_, store_->groups, table_, key);
 }
 
 KeyAssignment MousePageModel::assignKey(const KeyOpening& opening, const MouseKeyChoice& choice) {
-    return varnix::assignKey(model_, macros_, table_, opening, choice);
+    return varnix::assignKey(model_, store_->groups, table_, opening, choice);
 }
 
-ViewRows MousePageModel::showDpiFromDevice(std::uint64_t wParam) {
-    return selectDpiLevel(dpiLevelOfReport(wParam));
+template <typename Accepts, typename Store>
+bool MousePageModel::storeFromDevice(Accepts accepts, Store store) {
+    if (!loaded())
+        return false;
+    if (!accepts(saved_))
+        return false;
+    store(saved_);
+    model_ = config();
+    store(model_);
+    // The report is the device's state: it is saved on its own, whatever else is being edited.
+    // A file that does not read is never written over; the report stays an edit then.
+    if (fileState_ == MouseFileState::Unreadable)
+        return true;
+    if (const Outcome written = MouseConfigFile::save(MouseConfigFile::configPath(folder_), saved_);
+        !written)
+        debugOutput("mouse page: the reported state cannot be saved: " + written.detail + "\n");
+    else
+        fileState_ = MouseFileState::Saved;
+    return true;
+}
+
+bool MousePageModel::storeDpiFromDevice(std::uint64_t wParam) {
+    const MouseReport report = dpiStageReport(wParam);
+    return storeFromDevice(
+        [&](const MouseConfigModel& model) { return switchesDpiStage(model, report); },
+        [&](MouseConfigModel& model) { model.cruseldpi = std::uint32_t(report.value); });
+}
+
+bool MousePageModel::storeProfileFromDevice(std::uint64_t wParam) {
+    const MouseReport report = profileReport(wParam);
+    return storeFromDevice(
+        [&](const MouseConfigModel& model) { return switchesProfile(model, report); },
+        [&](MouseConfigModel& model) { model.curporfile = std::uint32_t(report.value); });
 }
 
 std::optional<DpiPushInfo> MousePageModel::dpiPushFor(std::uint64_t wParam,
@@ -465,47 +534,38 @@ std::optional<DpiPushInfo> MousePageModel::dpiPushFor(std::uint64_t wParam,
     return DpiPushInfo{level + 1, dpiText(index), deviceName, index};
 }
 
-ViewRows MousePageModel::showProfileFromDevice(std::uint64_t wParam) {
-    return selectProfile(profileOfReport(wParam));
+std::vector<MacroKeyBinding> MousePageModel::keysPlaying(const MouseConfigModel& model,
+                                                         const std::string& grpGuid,
+                                                         const std::string& macGuid,
+                                                         const MouseFunctionTable& table) {
+    std::vector<MacroKeyBinding> keys;
+    for (int p = 0; p < mousemodel::ProfileCount; ++p)
+        for (const auto& [name, binding] : model.profiles[std::size_t(p)])
+            if (!binding.grpGuid.empty() && !binding.macGuid.empty() &&
+                binding.grpGuid == grpGuid && binding.macGuid == macGuid)
+                keys.emplace_back("MouseProfile" + std::to_string(p + 1),
+                                  table.secondText(binding.defaultCode));
+    return keys;
 }
 
-void MousePageModel::recordMacroUsage(std::vector<MacroGroup>& macros,
+bool MousePageModel::recordMacroUsage(std::vector<MacroGroup>& macros,
                                       const MouseConfigModel& model, const std::string& mouseName,
                                       const MouseFunctionTable& table) {
+    bool changed = false;
     for (MacroGroup& group : macros)
         for (MacroRecord& macro : group.macros) {
-            macro.bindings.erase(mouseName);
-            std::vector<MacroKeyBinding> keys;
-            for (int p = 0; p < mousemodel::ProfileCount; ++p)
-                for (const auto& [name, binding] : model.profiles[std::size_t(p)])
-                    if (!binding.grpGuid.empty() && !binding.macGuid.empty() &&
-                        binding.grpGuid == group.guid && binding.macGuid == macro.guid)
-                        keys.emplace_back("MouseProfile" + std::to_string(p + 1),
-                                          table.secondText(binding.defaultCode));
-            if (!keys.empty())
+            std::vector<MacroKeyBinding> keys = keysPlaying(model, group.guid, macro.guid, table);
+            const auto found = macro.bindings.find(mouseName);
+            if (keys.empty()) {
+                if (found != macro.bindings.end()) {
+                    macro.bindings.erase(found);
+                    changed = true;
+                }
+            } else if (found == macro.bindings.end() || found->second != keys) {
                 macro.bindings[mouseName] = std::move(keys);
+                changed = true;
+            }
         }
-}
-
-bool MousePageModel::mergeMacroUsage(std::vector<MacroGroup>& stored,
-                                     const std::vector<MacroGroup>& shown,
-                                     const std::string& mouseName) {
-    bool changed = false;
-    for (MacroGroup& group : stored)
-        for (MacroRecord& macro : group.macros)
-            for (const MacroGroup& mine : shown)
-                if (mine.guid == group.guid)
-                    for (const MacroRecord& record : mine.macros)
-                        if (record.guid == macro.guid) {
-                            const auto before = macro.bindings;
-                            macro.bindings.erase(mouseName);
-                            if (auto it = record.bindings.find(mouseName);
-                                it != record.bindings.end())
-                                macro.bindings[it->first] = it->second;
-                            changed = changed || before != macro.bindings ||
-                                      macro.bindKeyCount != record.bindKeyCount;
-                            macro.bindKeyCount = record.bindKeyCount;
-                        }
     return changed;
 }
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The mouse page's model: the shown mouse's configuration with its function texts, the page's
-// copy of the macros, the lighting panel over the mouse's lighting, and the page's rules (one
-// enabled DPI level, one enabled colour slot, one key with code 1 per profile) as operations
-// that return the rows the controls show afterwards.
+// The mouse page's model and a mouse model folder's document: the configuration as saved and
+// with the user's edits not applied yet, its function texts, the lighting panel over the mouse's
+// lighting, and the page's rules (one enabled DPI level, one enabled colour slot, one key with
+// code 1 per profile) as operations that return the rows the controls show afterwards. The
+// macros are the one macro store of the process, never a copy.
 #pragma once
 
 #include "common/Outcome.h"
 #include "common/ViewRow.h"
 #include "lighting/LedPanelModel.h"
 #include "macro/MacroGroup.h"
+#include "macro/MacroStore.h"
 #include "mouse/MouseConfigModel.h"
 #include "mouse/MouseFunctionTable.h"
 #include "mouse/MouseKeySelection.h"
@@ -77,9 +79,18 @@ inline int keyOfReport(std::uint64_t wParam) {
 // every enable box ticked and disabled). Modes outside the table change nothing.
 ViewRows mouseLedModeRows(const LedEffect& effect);
 
+// How the configuration a document started from was read.
+enum class MouseFileState {
+    None,       // nothing loaded yet
+    Saved,      // MouseConfig.json
+    Factory,    // no MouseConfig.json yet: the factory file or the model's defaults
+    Unreadable, // MouseConfig.json exists but does not read: it is never written over unasked
+};
+
 class MousePageModel {
 public:
-    MousePageModel();
+    // `macros` is the store every page shares; it outlives the model.
+    explicit MousePageModel(MacroStore& macros);
 
     // The function texts of the resource root's mouse language file.
     Outcome loadFunctionTable(const std::filesystem::path& resourceRoot);
@@ -90,12 +101,19 @@ public:
                           std::map<int, std::string> secondTexts);
 
     // The full reload of a mouse: feature profile, MouseConfig.json (the factory file when there
-    // is none yet), key texts, macro-bound keys against `macros` (a key whose macro is gone goes
-    // back to its factory function). A file that does not read keeps the model shown before.
-    Outcome load(const std::filesystem::path& modelFolder, std::string mouseName,
-                 std::vector<MacroGroup> macros);
+    // is none yet), key texts, macro-bound keys against the macro store (a key whose macro is
+    // gone goes back to its factory function). A file that does not read keeps the model shown
+    // before. What was read becomes the saved state; edits not applied are dropped.
+    Outcome load(const std::filesystem::path& modelFolder, std::string mouseName);
     Outcome reload();
     bool loaded() const { return !folder_.empty(); }
+    MouseFileState fileState() const { return fileState_; }
+    // Whether the configuration differs from what was last read or saved (what a save would
+    // change in MouseConfig.json).
+    bool hasUnsavedEdits() const;
+    // The macro store changed: keys whose macro is gone play their factory function again, and
+    // macro keys show the macros' names as they are now.
+    void macrosChanged();
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& mouseName() const { return mouseName_; }
 
@@ -103,13 +121,18 @@ public:
     MouseConfigModel config() const;
     MouseConfigModel& model() { return model_; }
     const MouseConfigModel& model() const { return model_; }
-    std::vector<MacroGroup>& macros() { return macros_; }
-    const std::vector<MacroGroup>& macros() const { return macros_; }
+    std::vector<MacroGroup>& macros() { return store_->groups; }
+    const std::vector<MacroGroup>& macros() const { return store_->groups; }
+    MacroStore& macroStore() { return *store_; }
     LedPanelModel& panel() { return panel_; }
     int currentProfile() const { return int(model_.curporfile & 3); }
 
-    // Writes MouseConfig.json and records which keys of this mouse play which macro.
+    // Writes MouseConfig.json and records in the macro file which keys of this mouse play which
+    // macro (the file is written only when that changed).
     Outcome save();
+    // Records which keys of the saved configuration play which macro; writes the macro file
+    // when that changed.
+    Outcome saveMacroUsage();
     // Exchange files and the factory file; each reloads the model when it changed the file.
     Outcome importFrom(const std::filesystem::path& source);
     Outcome exportTo(const std::filesystem::path& target) const;
@@ -145,35 +168,45 @@ public:
     KeyOpening openKey(int key) const;
     KeyAssignment assignKey(const KeyOpening& opening, const MouseKeyChoice& choice);
 
-    // A level or profile the mouse reported while its page is shown. The DPI report answers what
-    // the DPI popup shows when the reporting key switches the DPI level.
-    ViewRows showDpiFromDevice(std::uint64_t wParam);
+    // A DPI level or profile the mouse reported. It is stored when the reporting key of the
+    // saved configuration's current profile switches DPI levels (profiles): in the saved
+    // configuration, written to MouseConfig.json with nothing else of the edits, and in the
+    // edited one. True when it was stored; a file that cannot be written keeps the edit only.
+    bool storeDpiFromDevice(std::uint64_t wParam);
+    bool storeProfileFromDevice(std::uint64_t wParam);
+    // What the DPI popup shows for a DPI report, when the reporting key switches DPI levels.
     std::optional<DpiPushInfo> dpiPushFor(std::uint64_t wParam,
                                           const std::string& deviceName) const;
-    ViewRows showProfileFromDevice(std::uint64_t wParam);
 
-    // The usage records of this mouse in a set of macro groups: every macro's entry for the
-    // mouse is replaced by the keys (over the four profiles) that play it.
     // The settings of a mouse without readable files: its factory keys, six DPI levels.
     static MouseConfigModel defaultModel(const MouseFeatureProfile& feature);
 
-    static void recordMacroUsage(std::vector<MacroGroup>& macros, const MouseConfigModel& model,
+    // The usage records of this mouse in a set of macro groups: every macro's entry for the
+    // mouse is replaced by the keys (over the four profiles) that play it. True when anything
+    // changed.
+    static bool recordMacroUsage(std::vector<MacroGroup>& macros, const MouseConfigModel& model,
                                  const std::string& mouseName, const MouseFunctionTable& table);
-    // What a save hands to the macro file: for every macro of `stored` that the page's copy
-    // `shown` also has (same group and macro GUIDs), the keys of this mouse and the use count
-    // of the copy. True when anything in `stored` changed (the macro file is then written).
-    static bool mergeMacroUsage(std::vector<MacroGroup>& stored,
-                                const std::vector<MacroGroup>& shown, const std::string& mouseName);
+    // The keys of a configuration that play one macro, as the usage records name them.
+    static std::vector<MacroKeyBinding> keysPlaying(const MouseConfigModel& model,
+                                                    const std::string& grpGuid,
+                                                    const std::string& macGuid,
+                                                    const MouseFunctionTable& table);
+    const MouseConfigModel& savedModel() const { return saved_; }
 
 private:
-    void resolveMacroKeys();
+    void resolveMacroKeys(MouseConfigModel& model) const;
     void takeLighting();
+    template <typename Accepts, typename Store>
+    bool storeFromDevice(Accepts accepts, Store store);
 
+    MacroStore* store_;
     std::filesystem::path folder_;
     std::string mouseName_;
     MouseConfigModel model_;
+    // The configuration as last read or saved.
+    MouseConfigModel saved_;
+    MouseFileState fileState_ = MouseFileState::None;
     MouseFunctionTable table_;
-    std::vector<MacroGroup> macros_;
     LedPanelModel panel_;
 };
 

@@ -17,6 +17,7 @@
 #include "cli/settings/LedPanelSettings.h"
 #include "common/Diagnostics.h"
 #include "keyboard/KeyboardFiles.h"
+#include "workspace/Workspace.h"
 
 #include <array>
 #include <cstdio>
@@ -67,15 +68,19 @@ private:
     DiagnosticSink previous_;
 };
 
-// Loads the page's model. Saved files that do not read are refused: a save would put the
+// The model folder's document. Saved files that do not read are refused: a save would put the
 // defaults over them (and an empty macro store over the macro file).
-void loadModel(KeyboardPageModel& model, const SettingsScope& scope) {
+KeyboardPageModel& loadModel(const SettingsScope& scope) {
     if (!scope.record)
         throw UsageError("keyboard settings need --device INDEX");
-    Outcome loaded;
+    Workspace& workspace = scope.context.workspace();
+    Outcome loaded = Outcome::done();
+    KeyboardPageModel* model = nullptr;
     {
         const QuietConsole quiet;
-        loaded = model.load(scope.modelFolder, scope.record->DevName, scope.resourceRoot);
+        if (const Outcome macros = workspace.macroLoad(); !macros)
+            throw UsageError("the saved settings do not read: the macro file: " + macros.detail);
+        model = &workspace.keyboard(scope.modelFolder, scope.record->DevName, &loaded);
     }
     if (!loaded || loaded.hasMessage()) {
         std::string why = loaded.detail;
@@ -83,6 +88,7 @@ void loadModel(KeyboardPageModel& model, const SettingsScope& scope) {
             why.erase(why.size() - (why.ends_with("; ") ? 2 : 1));
         throw UsageError("the saved settings do not read: " + why);
     }
+    return *model;
 }
 
 std::string knobText(int code) {
@@ -202,8 +208,7 @@ Outcome setOne(KeyboardPageModel& model, const Assignment& change, Notes& notes)
 }
 
 nlohmann::ordered_json show(const SettingsScope& scope) {
-    KeyboardPageModel model;
-    loadModel(model, scope);
+    KeyboardPageModel& model = loadModel(scope);
     nlohmann::ordered_json settings;
     settings["profile"] = model.profile() + 1;
     if (scope.profile)
@@ -214,8 +219,7 @@ nlohmann::ordered_json show(const SettingsScope& scope) {
 }
 
 Outcome set(const SettingsScope& scope, const std::vector<Assignment>& changes) {
-    KeyboardPageModel model;
-    loadModel(model, scope);
+    KeyboardPageModel& model = loadModel(scope);
     int current = model.profile();
     const std::optional<int> pinned =
         scope.profile ? std::optional<int>(*scope.profile - 1) : std::nullopt;

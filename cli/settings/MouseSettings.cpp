@@ -22,7 +22,7 @@
 #include "cli/settings/LedPanelSettings.h"
 #include "cli/settings/MouseSettingsKeys.h"
 #include "common/Diagnostics.h"
-#include "macro/MacroStore.h"
+#include "workspace/Workspace.h"
 #include "mouse/MouseDeviceValues.h"
 
 #include <algorithm>
@@ -42,17 +42,18 @@ bool missingLightSetting(const std::string& name) {
            MissingLightSettings.end();
 }
 
-// The page's model of the scope's mouse, loaded as the page loads it when the mouse is opened.
-void loadPage(MousePageModel& page, const SettingsScope& scope) {
-    if (const Outcome table = page.loadFunctionTable(scope.resourceRoot); !table)
-        throw UsageError(table.detail);
-    MacroStore store(scope.resourceRoot);
+// The model folder's document, read as the page reads it when the mouse is opened.
+MousePageModel& loadPage(const SettingsScope& scope) {
+    Workspace& workspace = scope.context.workspace();
     // The keys that play a macro would fall back to their factory functions without the file.
-    if (const Outcome macros = store.LoadMacroFile(); !macros)
+    if (const Outcome macros = workspace.macroLoad(); !macros)
         throw UsageError("the macro file: " + macros.detail);
-    if (const Outcome loaded = page.load(scope.modelFolder, scope.record->DevName, store.groups);
-        !loaded)
+    Outcome loaded = Outcome::done();
+    MousePageModel& page =
+        workspace.mouse(scope.modelFolder, scope.record->DevName, &loaded);
+    if (!loaded)
         throw UsageError(scope.record->DevName + ": " + loaded.detail);
+    return page;
 }
 
 int keyProfileOf(const MousePageModel& page, const SettingsScope& scope) {
@@ -269,29 +270,19 @@ void retry(MouseChanges& changes, std::vector<Waiting>& waiting) {
 }
 
 // The page's save: the configuration file, then which keys play which macro in the macro file.
-Outcome save(MousePageModel& page, const SettingsScope& scope) {
+Outcome save(MousePageModel& page) {
     if (Outcome saved = page.save(); !saved)
-        return saved;
-    MacroStore store(scope.resourceRoot);
-    if (const Outcome loaded = store.LoadMacroFile(); !loaded || store.groups.empty())
-        return Outcome::done();
-    if (!MousePageModel::mergeMacroUsage(store.groups, page.macros(), page.mouseName()))
-        return Outcome::done();
-    store.RebuildDocument();
-    if (Outcome saved = store.SaveMacroFile(); !saved)
-        return Outcome::failure(saved.status, "the macro file: " + saved.detail);
+        return Outcome::failure(saved.status, saved.detail);
     return Outcome::done();
 }
 
 nlohmann::ordered_json show(const SettingsScope& scope) {
-    MousePageModel page;
-    loadPage(page, scope);
+    MousePageModel& page = loadPage(scope);
     return settingsOf(page, keyProfileOf(page, scope));
 }
 
 Outcome set(const SettingsScope& scope, const std::vector<Assignment>& changes) {
-    MousePageModel page;
-    loadPage(page, scope);
+    MousePageModel& page = loadPage(scope);
     MouseChanges mouse(page, scope.profile ? std::optional<int>(*scope.profile - 1) : std::nullopt);
     std::vector<Waiting> waiting;
     for (const Assignment& change : changes) {
@@ -308,7 +299,7 @@ Outcome set(const SettingsScope& scope, const std::vector<Assignment>& changes) 
     if (!waiting.empty())
         return waiting.front().refusal;
     page.selectProfile(mouse.currentProfile());
-    return save(page, scope);
+    return save(page);
 }
 
 const KindSettingsRegistration registration{"mouse", {show, set}};

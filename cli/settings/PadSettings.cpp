@@ -4,6 +4,7 @@
 #include "cli/settings/KindSettings.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "lighting/PadPageModel.h"
+#include "workspace/Workspace.h"
 
 namespace varnix::cli {
 namespace {
@@ -13,18 +14,20 @@ void takeNoProfile(const SettingsScope& scope) {
         throw UsageError("a pad has no profiles; --profile is not taken");
 }
 
-// The page's model of the pad; a pad without a saved file shows its defaults, which only a save
+// The model folder's document; a pad without a saved file shows its defaults, which only a save
 // writes.
-void loadPage(PadPageModel& page, const SettingsScope& scope) {
-    if (const Outcome loaded = page.load(scope.modelFolder, scope.record->DevName, false);
-        !loaded)
+PadPageModel& loadPage(const SettingsScope& scope) {
+    Outcome loaded = Outcome::done();
+    PadPageModel& page =
+        scope.context.workspace().pad(scope.modelFolder, scope.record->DevName, &loaded);
+    if (!loaded)
         throw UsageError(loaded.detail);
+    return page;
 }
 
 nlohmann::ordered_json showPad(const SettingsScope& scope) {
     takeNoProfile(scope);
-    PadPageModel page;
-    loadPage(page, scope);
+    PadPageModel& page = loadPage(scope);
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     showLighting(page.panel(), settings);
     return settings;
@@ -32,8 +35,7 @@ nlohmann::ordered_json showPad(const SettingsScope& scope) {
 
 Outcome setPad(const SettingsScope& scope, const std::vector<Assignment>& changes) {
     takeNoProfile(scope);
-    PadPageModel page;
-    loadPage(page, scope);
+    PadPageModel& page = loadPage(scope);
     if (const Outcome made = setLightingOnly(page.panel(), changes); !made)
         return made;
     return page.save();

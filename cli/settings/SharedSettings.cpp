@@ -6,28 +6,30 @@
 #include "cli/settings/KindSettings.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "lighting/HomePageModel.h"
+#include "workspace/Workspace.h"
 
 namespace varnix::cli {
 namespace {
 
-void loadShared(const SettingsScope& scope, HomePageModel& page) {
+HomePageModel& loadShared(const SettingsScope& scope) {
     if (scope.profile)
         throw UsageError("the shared lighting has no profiles; --profile is not taken");
-    if (const Outcome loaded = page.load(scope.resourceRoot); !loaded)
+    Outcome loaded = Outcome::done();
+    HomePageModel& page = scope.context.workspace().sharedLighting(&loaded);
+    if (!loaded)
         throw UsageError(loaded.detail);
+    return page;
 }
 
 nlohmann::ordered_json showShared(const SettingsScope& scope) {
-    HomePageModel page;
-    loadShared(scope, page);
+    HomePageModel& page = loadShared(scope);
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     showLighting(page.panel(), settings);
     return settings;
 }
 
 Outcome setShared(const SettingsScope& scope, const std::vector<Assignment>& changes) {
-    HomePageModel page;
-    loadShared(scope, page);
+    HomePageModel& page = loadShared(scope);
     if (const Outcome made = setLightingOnly(page.panel(), changes); !made)
         return made;
     return page.save();

@@ -77,7 +77,8 @@ protected:
         fs::copy(test::sourceResDir() / "MacroKorv", root / "MacroKorv",
                  fs::copy_options::recursive);
         folder = test::copyShippedKeyboard(dir);
-        ASSERT_TRUE(test::isOk(model.load(folder, test::ShippedKeyboardName, root)));
+        ASSERT_TRUE(test::isOk(store.LoadMacroFile()));
+        ASSERT_TRUE(test::isOk(model.load(folder, test::ShippedKeyboardName)));
         ASSERT_FALSE(model.macros().groups.empty());
         ASSERT_GE(model.macros().groups[0].macros.size(), 2u);
     }
@@ -111,7 +112,8 @@ protected:
     test::TempDir dir;
     fs::path root = dir / "res";
     fs::path folder;
-    KeyboardPageModel model;
+    MacroStore store{root};
+    KeyboardPageModel model{store};
 };
 
 TEST_F(KeyboardPageModelTest, TwentySlotCodesPerProfileAndTheTwentyFirstMacroChangesNothing) {

@@ -114,11 +114,11 @@ TEST(MacroPageRulesTest, PointerMoveFieldsKeepWhatIsNotANumber) {
 
 class MacroPageModelTest : public ::testing::Test {
 protected:
-    MacroPageModelTest() : model(root.path()) {}
     MacroStore& store() { return model.store(); }
 
     test::TempDir root;
-    MacroPageModel model;
+    MacroStore shared{root.path()};
+    MacroPageModel model{shared};
 };
 
 TEST_F(MacroPageModelTest, NewGroupsAndMacrosGetUniqueNamesAndRepeatOnce) {
@@ -236,44 +236,58 @@ TEST_F(MacroPageModelTest, RepeatControlsFollowTheMode) {
     EXPECT_EQ(value("opt_Macro_CycleTimes", "enabled"), "false");
 }
 
-TEST_F(MacroPageModelTest, ADevicesKeyListBeforeThePageWasOpenedLeavesTheMacroFileAlone) {
+TEST_F(MacroPageModelTest, OpeningTakesTheStoreAsTheOtherPagesLeftIt) {
     MacroStore device(root.path());
     device.AddGroup(-1, "Group");
     device.AddMacro(0, -1, "Macro");
-    device.groups[0].macros[0].bindKeyCount = 1;
-    device.RebuildDocument();
-    ASSERT_TRUE(isOk(device.SaveMacroFile()));
-    const std::string written = test::readTextFile(root / "MacroKorv/MacroData/macroConfig.json");
-
-    ASSERT_TRUE(isOk(model.takeBindingsFromFile())); // the page has not read the file yet
-    EXPECT_EQ(test::readTextFile(root / "MacroKorv/MacroData/macroConfig.json"), written);
+    ASSERT_TRUE(isOk(shared.LoadMacroFile()));
+    // A device page counted a key in the store every page shares, not yet saved.
+    shared.groups[0].macros[0].bindKeyCount = 1;
     ASSERT_TRUE(isOk(model.open()));
     EXPECT_EQ(store().groups.at(0).macros.at(0).bindKeyCount, 1);
+    // A store whose file did not read opens as a refusal, with nothing to edit.
+    test::writeTextFile(root / "MacroKorv/MacroData/macroConfig.json", "{ broken");
+    MacroStore broken(root.path());
+    EXPECT_FALSE(broken.LoadMacroFile().ok());
+    MacroPageModel other(broken);
+    EXPECT_FALSE(other.open().ok());
 }
 
-TEST_F(MacroPageModelTest, BindingsComeFromADevicePageAndAskBeforeDeletion) {
+TEST_F(MacroPageModelTest, BindingsComeFromTheDevicesAndAskBeforeDeletion) {
     ASSERT_TRUE(model.open().ok());
     model.addMacro("New Group", "New Macro");
     model.addMacro("New Group", "New Macro");
     EXPECT_EQ(model.bindingRows()[0].value, "false") << "no bindings: labels hidden";
 
-    MacroStore device(root.path());
-    ASSERT_TRUE(isOk(device.LoadMacroFile()));
-    device.groups[0].macros[1].bindKeyCount = 2;
-    device.groups[0].macros[1].bindings["Tavro Sel1"] = {{"KBProfile1", "F1"},
-                                                         {"KBProfile2", "F2"}};
-    device.RebuildDocument();
-    ASSERT_TRUE(isOk(device.SaveMacroFile()));
-    ASSERT_TRUE(isOk(model.takeBindingsFromFile()));
+    // A device page records its keys in the store the macro page shows.
+    store().groups[0].macros[1].bindKeyCount = 2;
+    store().groups[0].macros[1].bindings["Tavro Sel1"] = {{"KBProfile1", "F1"},
+                                                          {"KBProfile2", "F2"}};
+    store().RebuildDocument();
+    ASSERT_TRUE(isOk(store().SaveMacroFile()));
+    model.storeChanged();
 
     EXPECT_FALSE(model.macroIsBoundAt(0, 0));
     EXPECT_TRUE(model.macroIsBoundAt(0, 1));
     EXPECT_TRUE(model.groupIsBound(0));
     ASSERT_NE(model.shownMacro(), nullptr);
-    const std::vector<MacroBindingRow> rows = macroBindingRows(*model.shownMacro());
+    const std::vector<MacroBindingRow> rows = model.shownBindings();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (MacroBindingRow{"Tavro Sel1", "KBProfile2", "F2"}));
     EXPECT_EQ(model.bindingRows()[2].value, "2");
+
+    // The devices' own account of their keys wins over the file's rows.
+    const std::string group = store().groups[0].guid;
+    model.setBoundKeys([&](const std::string& grpGuid, const MacroRecord& macro) {
+        std::vector<MacroBindingRow> named;
+        if (grpGuid == group && macro.guid == store().groups[0].macros[0].guid)
+            named.push_back({"Tavro Rum1", "MouseProfile1", "Linke Taste"});
+        return named;
+    });
+    EXPECT_TRUE(model.macroIsBoundAt(0, 0));
+    EXPECT_FALSE(model.macroIsBoundAt(0, 1));
+    EXPECT_EQ(model.bindingRows()[2].value, "0");
+    model.setBoundKeys({});
 
     // An edit of the shown macro keeps the bindings in the file.
     model.insertItem(-1, {4, "A", 1, 10});
@@ -281,8 +295,12 @@ TEST_F(MacroPageModelTest, BindingsComeFromADevicePageAndAskBeforeDeletion) {
     reloaded.LoadMacroFile();
     EXPECT_EQ(reloaded.groups[0].macros[1].bindings.size(), 1u);
 
-    ASSERT_TRUE(isOk(model.deleteMacro(0, 1)));
-    EXPECT_EQ(model.selectedMacro(), 0) << "the last macro went: the new last one";
+    // A macro deleted elsewhere: the selection moves to one that is there.
+    store().DeleteMacro(0, 1);
+    model.storeChanged();
+    EXPECT_EQ(model.selectedMacro(), -1);
+    EXPECT_EQ(model.selectedGroup(), 0);
+    ASSERT_TRUE(model.selectMacro(0, 0));
     ASSERT_TRUE(isOk(model.deleteGroup(0)));
     EXPECT_EQ(model.selectedGroup(), -1);
 }

@@ -3,6 +3,7 @@
 // must keep the left click, the key popup's tabs and use counts, device reports, macro keys.
 #include "mouse/MousePageModel.h"
 
+#include "common/WindowMessage.h"
 #include "mouse/MouseConfigFile.h"
 #include "tests/mouse/MouseTestFixture.h"
 
@@ -24,8 +25,14 @@ protected:
     void SetUp() override {
         fs::copy(sourceResDir() / "MouseKorv", dir.path() / "MouseKorv",
                  fs::copy_options::recursive);
+        store.groups = fixtureMacros();
         ASSERT_TRUE(page.loadFunctionTable(dir.path()).ok());
-        ASSERT_TRUE(page.load(folder(), "Tavro_Quenra-Rum1", fixtureMacros()).ok());
+        ASSERT_TRUE(page.load(folder(), "Tavro_Quenra-Rum1").ok());
+    }
+    MouseConfigModel savedFile() {
+        MouseConfigModel saved;
+        EXPECT_TRUE(MouseConfigFile::load(MouseConfigFile::configPath(folder()), saved).ok());
+        return saved;
     }
     fs::path folder() const { return dir.path() / "MouseKorv/MouseA"; }
     MouseConfigModel& model() { return page.model(); }
@@ -37,7 +44,8 @@ protected:
     MouseKeyBinding& key(int k) { return *model().binding(page.currentProfile(), k); }
 
     TempDir dir;
-    MousePageModel page;
+    MacroStore store{dir.path()};
+    MousePageModel page{store};
 };
 
 TEST_F(MousePageModelTest, DpiLevelSwitchKeepsOneLevelAndMovesTheCurrentOne) {
@@ -203,28 +211,80 @@ TEST_F(MousePageModelTest, LanguageTextsRenameTheKeysAtOnceAndMacroKeysKeepTheir
     EXPECT_EQ(key(3).text, "Mute");
 }
 
-TEST_F(MousePageModelTest, DeviceReportsSelectLevelAndProfile) {
+TEST_F(MousePageModelTest, DeviceReportsAreSavedOnTheirOwnAndShown) {
     enableLevels({0, 1, 2, 3, 4, 5});
-    // The DPI level is the low byte; the key sits above it.
-    page.showDpiFromDevice(0x0503);
-    EXPECT_EQ(model().cruseldpi, 3u);
-    const ViewRows rows = page.showDpiFromDevice(0x0104);
-    EXPECT_EQ(model().cruseldpi, 4u);
-    const std::string value = dpiText(model().dpiLevels[4].dpiIndex);
-    EXPECT_TRUE(hasRow(rows, "lab_MouseAdv_DpiSliderValue", "text", value));
-    // The profile is taken modulo 4.
-    page.showProfileFromDevice(0x0206);
-    EXPECT_EQ(page.currentProfile(), 2);
-    EXPECT_TRUE(hasRow(page.profileRows(), "btn_Mouse_SelProfile", "selecteditem", "Profile3"));
-    // The DPI notice only for a key that switches DPI levels.
-    key(5).code = 6;
+    key(5).code = 6;  // switches DPI levels
+    key(6).code = 22; // switches profiles
     key(1).code = 2;
-    const std::optional<DpiPushInfo> push = page.dpiPushFor(0x0502, "Rum1");
+    ASSERT_TRUE(page.save().ok());
+    // An edit not applied yet: the reports never save it.
+    page.setFire(200);
+    const std::uint32_t savedFire = savedFile().firevalue;
+    ASSERT_NE(savedFire, 200u);
+
+    EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 3)));
+    EXPECT_EQ(model().cruseldpi, 3u);
+    EXPECT_EQ(savedFile().cruseldpi, 3u);
+    EXPECT_EQ(savedFile().firevalue, savedFire);
+    EXPECT_EQ(model().firevalue, 200u);
+    EXPECT_TRUE(page.hasUnsavedEdits());
+    EXPECT_TRUE(hasRow(page.dpiRows(), "chk_MouseAdv_SelDPI3", "selected", "true"));
+
+    // Keys without the function, and stages past the six levels, change nothing.
+    struct Refused {
+        const char* what;
+        std::uint64_t dpi;
+    };
+    for (const Refused& r : {Refused{"a key that clicks", dpiStageParam(1, 1)},
+                             Refused{"a stage past the levels", dpiStageParam(5, 6)},
+                             Refused{"a key the mouse lacks", dpiStageParam(40, 1)}}) {
+        EXPECT_FALSE(page.storeDpiFromDevice(r.dpi)) << r.what;
+        EXPECT_EQ(model().cruseldpi, 3u) << r.what;
+        EXPECT_EQ(savedFile().cruseldpi, 3u) << r.what;
+    }
+
+    // The profile, from a key that switches profiles.
+    EXPECT_FALSE(page.storeProfileFromDevice(profileParam(5, 2)));
+    EXPECT_TRUE(page.storeProfileFromDevice(profileParam(6, 2)));
+    EXPECT_EQ(page.currentProfile(), 2);
+    EXPECT_EQ(savedFile().curporfile, 2u);
+    EXPECT_TRUE(hasRow(page.profileRows(), "btn_Mouse_SelProfile", "selecteditem", "Profile3"));
+
+    // The DPI notice only for a key that switches DPI levels (in the profile shown).
+    page.selectProfile(0);
+    const std::optional<DpiPushInfo> push = page.dpiPushFor(dpiStageParam(5, 2), "Rum1");
     ASSERT_TRUE(push);
     EXPECT_EQ(push->level, 3);
     EXPECT_EQ(push->deviceName, "Rum1");
     EXPECT_EQ(push->sliderValue, model().dpiLevels[2].dpiIndex);
-    EXPECT_FALSE(page.dpiPushFor(0x0102, "Rum1"));
+    EXPECT_FALSE(page.dpiPushFor(dpiStageParam(1, 2), "Rum1"));
+}
+
+TEST_F(MousePageModelTest, AReportNeverWritesOverAFileThatDoesNotRead) {
+    key(5).code = 6;
+    ASSERT_TRUE(page.save().ok());
+    writeTextFile(MouseConfigFile::configPath(folder()), "{ not json");
+    EXPECT_FALSE(page.reload().ok());
+    EXPECT_EQ(page.fileState(), MouseFileState::Unreadable);
+    // The level is shown, the file stays as the user left it.
+    EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 4)));
+    EXPECT_EQ(model().cruseldpi, 4u);
+    EXPECT_EQ(readTextFile(MouseConfigFile::configPath(folder())), "{ not json");
+}
+
+TEST_F(MousePageModelTest, EditsNotSavedAreTold) {
+    EXPECT_FALSE(page.hasUnsavedEdits());
+    page.setFire(model().firevalue + 1);
+    EXPECT_TRUE(page.hasUnsavedEdits());
+    ASSERT_TRUE(page.save().ok());
+    EXPECT_FALSE(page.hasUnsavedEdits());
+    // The lighting panel's edits count too; a language's texts do not.
+    page.panel().setBrightness(page.panel().effect().brightness == 1 ? 2 : 1);
+    EXPECT_TRUE(page.hasUnsavedEdits());
+    ASSERT_TRUE(page.reload().ok());
+    EXPECT_FALSE(page.hasUnsavedEdits());
+    page.setFunctionTexts({{36, "Stummschalten"}}, {{36, "Stumm"}});
+    EXPECT_FALSE(page.hasUnsavedEdits());
 }
 
 TEST_F(MousePageModelTest, MacroKeysShowTheMacroOrGoBackToTheirFactoryFunction) {

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the mouse, keyboard and pad pages share: the catalogue row shown, its model folder's
+// document in the workspace, Apply through the progress popup (refused without the device),
+// the more menu's Import, Export and Reset through the file dialogs, and what happens when the
+// device leaves.
+#pragma once
+
+#include "app/ShellPage.h"
+#include "device/ApplyResult.h"
+
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+
+class QWidget;
+
+namespace varnix {
+
+class ApplyWriter;
+class CMainWnd;
+class Workspace;
+struct FileDialogRequest;
+struct Outcome;
+
+class DevicePage : public ShellPage {
+public:
+    // The language keys and file filter of a page's exchange dialogs.
+    struct ExchangeDialogs {
+        const char* importTitle;
+        const char* exportTitle;
+        const char* filter;
+        const char* suffix;
+    };
+
+    DevicePage(CMainWnd& mainWindow, QString pageName, QString senderName, QString controlPrefix,
+               std::int32_t devType, ExchangeDialogs dialogs);
+
+    // The catalogue index of the device shown, or -1.
+    int shownDevice() const { return device_; }
+    // Whether the device shown is connected now.
+    bool deviceConnected() const;
+
+    void workspaceChanged(const WorkspaceChange& change) override;
+
+protected:
+    CMainWnd& main() const { return main_; }
+    Workspace& workspace() const;
+    QWidget* pageWidget() const;
+    // Shows what an outcome tells the user (the page's name on the debug channel); true when a
+    // box was shown.
+    bool showOutcome(const Outcome& outcome);
+
+    // Writes through the progress popup to the device shown. Without a connected device nothing
+    // is written and the user is told. The shared lighting's repeat stops first: it would write
+    // over the device's own settings.
+    ApplyResult writeToDevice(ApplyWriter& writer);
+    // Tells the user that the device shown is not connected when it is not; true when it is.
+    bool requireDevice();
+
+    // The more menu: "Import", "Export", "Reset"; false for another item.
+    bool menuCommand(const QString& item);
+    // The kind's own steps of the more menu.
+    virtual Outcome importFrom(const std::filesystem::path& file) = 0;
+    virtual Outcome exportTo(const std::filesystem::path& file) = 0;
+    // Restores the factory configuration and writes it to the device.
+    virtual void resetToFactory() = 0;
+    // Shows the document of the device on every control.
+    virtual void showDocument() = 0;
+    // The device shown left: the page forgets it; the main window closes its tab.
+    virtual void deviceLeft();
+    // A document of the workspace changed outside the page (a report of the device).
+    virtual void documentChanged(const std::filesystem::path& folder);
+
+    int device_ = -1;
+
+private:
+    void importFile();
+    void exportFile();
+    FileDialogRequest exchangeDialog(const char* titleKey) const;
+
+    CMainWnd& main_;
+    std::int32_t devType_;
+    ExchangeDialogs dialogs_;
+};
+
+} // namespace varnix
