@@ -28,6 +28,11 @@ public:
     std::string name() const override { return "none"; }
 };
 
+std::shared_ptr<const KeyboardLayout>& reportedLayout() {
+    static std::shared_ptr<const KeyboardLayout> layout;
+    return layout;
+}
+
 std::shared_ptr<const KeyboardLayout> systemLayout() {
     if (auto layout = XkbKeyboardLayout::fromSystem())
         return layout;
@@ -42,7 +47,7 @@ std::shared_ptr<const KeyboardLayout> activeKeyboardLayout() {
     std::lock_guard lock(layoutMutex());
     auto& layout = currentLayout();
     if (!layout)
-        layout = systemLayout();
+        layout = reportedLayout() ? reportedLayout() : systemLayout();
     return layout;
 }
 
@@ -52,9 +57,20 @@ void setActiveKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {
 }
 
 void reloadActiveKeyboardLayout() {
-    auto layout = systemLayout();
+    std::shared_ptr<const KeyboardLayout> layout;
+    {
+        std::lock_guard lock(layoutMutex());
+        layout = reportedLayout();
+    }
+    if (!layout)
+        layout = systemLayout();
     std::lock_guard lock(layoutMutex());
     currentLayout() = std::move(layout);
+}
+
+void setSystemKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {
+    std::lock_guard lock(layoutMutex());
+    reportedLayout() = std::move(layout);
 }
 
 } // namespace varnix

@@ -31,4 +31,10 @@ void setActiveKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
 // Reads the system's active layout again, e.g. after the user switched layouts.
 void reloadActiveKeyboardLayout();
 
+// The system's active layout as learnt from outside (the keymap a Wayland compositor sends),
+// which the reads above then take instead of asking the X server or the environment; an
+// empty pointer makes them ask again. Does not change the layout key names follow until the
+// next reload.
+void setSystemKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
+
 } // namespace varnix

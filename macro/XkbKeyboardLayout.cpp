@@ -162,6 +162,30 @@ Expected<std::unique_ptr<XkbKeyboardLayout>> XkbKeyboardLayout::fromX11Server() 
     return result;
 }
 
+Expected<std::unique_ptr<XkbKeyboardLayout>>
+XkbKeyboardLayout::fromKeymapString(const std::string& text, unsigned group) {
+    xkb_context* context = newContext(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    if (!context)
+        return Outcome::failure(Status::Failed, "cannot create an xkb context");
+    // The text may be a buffer's whole length including its terminating NUL.
+    const std::size_t end = text.find('\0');
+    const std::size_t length = end == std::string::npos ? text.size() : end;
+    xkb_keymap* keymap = xkb_keymap_new_from_buffer(
+        context, text.data(), length, XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) {
+        xkb_context_unref(context);
+        return Outcome::failure(Status::Invalid, "the keymap does not compile");
+    }
+    const xkb_layout_index_t groups = xkb_keymap_num_layouts(keymap);
+    const xkb_layout_index_t layoutIndex = groups > 0 ? group % groups : 0;
+    const char* layoutName = xkb_keymap_layout_get_name(keymap, layoutIndex);
+    std::unique_ptr<XkbKeyboardLayout> result(new XkbKeyboardLayout(
+        context, keymap, layoutIndex, layoutName ? layoutName : "compositor layout"));
+    if (!result->state_)
+        return Outcome::failure(Status::Failed, "cannot create an xkb state for the keymap");
+    return result;
+}
+
 std::unique_ptr<XkbKeyboardLayout> XkbKeyboardLayout::fromEnvironment() {
     const std::string layout = environmentValue(kLayoutVariable);
     if (!layout.empty()) {

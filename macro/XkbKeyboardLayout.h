@@ -35,6 +35,12 @@ public:
     // Failed, with the reason as detail, when there is no display or it cannot be asked.
     static Expected<std::unique_ptr<XkbKeyboardLayout>> fromX11Server();
 
+    // The layout `group` of a keymap in the xkb text format, as a Wayland compositor hands it
+    // to its clients; a group past the keymap's last one wraps round as xkb does.
+    // Invalid when the text does not compile, Failed when xkb cannot set it up; never null.
+    static Expected<std::unique_ptr<XkbKeyboardLayout>> fromKeymapString(const std::string& text,
+                                                                         unsigned group);
+
     // XKB_DEFAULT_LAYOUT / XKB_DEFAULT_VARIANT, or "us" when they are unset or do not compile.
     static std::unique_ptr<XkbKeyboardLayout> fromEnvironment();
 

@@ -13,6 +13,10 @@ VARNIX_PACKAGES=(
     nlohmann-json3-dev libhidapi-dev libudev-dev libminizip-dev zlib1g-dev
     libcurl4-openssl-dev libxkbcommon-dev libxkbcommon-x11-dev libxcb1-dev uuid-dev
     qt6-base-dev qt6-svg-dev xkb-data fonts-dejavu-core
+    # Following layout switches: XKB events, the Wayland keymap and Qt's platform interface that
+    # names Qt's Wayland connection; the tests switch layouts on a private X server, with a
+    # Weston compositor and Qt's Wayland platform on it.
+    libxcb-xkb-dev libwayland-dev qt6-base-private-dev xvfb x11-xkb-utils weston qt6-wayland
     # The faces the language files name: Latin and Cyrillic, Chinese, Japanese, Korean, Thai and
     # Arabic (packagers: the program's recommended fonts).
     fonts-wqy-microhei fonts-ipafont-gothic fonts-nanum fonts-noto-ui-core

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <xkbcommon/xkbcommon.h>
 
 namespace varnix {
 namespace {
@@ -198,6 +199,61 @@ TEST(XkbKeyboardLayoutTest, EnvironmentNamesTheLayoutWithoutADisplay) {
         EXPECT_EQ(fallback->name(), "us");
         EXPECT_EQ(fallback->upperCharacter(0x15), "Y");
     }
+}
+
+// The xkb text of a keymap with the given layouts, as a Wayland compositor sends it.
+std::string keymapText(const char* layouts) {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    xkb_rule_names names{"evdev", "pc105", layouts, "", ""};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    std::string result = text ? text : "";
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    return result;
+}
+
+TEST(XkbKeyboardLayoutTest, KeymapTextGivesTheGroupAskedFor) {
+    const std::string text = keymapText("us,de");
+    ASSERT_FALSE(text.empty());
+    struct Row {
+        std::string text;
+        unsigned group;
+        const char* key15;
+        const char* name;
+    };
+    const Row rows[] = {
+        {text, 0, "Y", "English (US)"},
+        {text, 1, "Z", "German"},
+        {text, 2, "Y", "English (US)"},  // past the last group: wraps round
+        {text + '\0', 1, "Z", "German"}, // a shared buffer's terminating NUL
+    };
+    for (const Row& row : rows) {
+        auto layout = XkbKeyboardLayout::fromKeymapString(row.text, row.group);
+        ASSERT_TRUE(layout) << layout.outcome().detail;
+        EXPECT_EQ((*layout)->upperCharacter(0x15), row.key15) << row.group;
+        EXPECT_EQ((*layout)->name(), row.name) << row.group;
+    }
+    for (const std::string& broken : {std::string(), std::string("xkb_keymap { nonsense };"),
+                                      text.substr(0, text.size() / 2)}) {
+        const auto layout = XkbKeyboardLayout::fromKeymapString(broken, 0);
+        EXPECT_FALSE(layout);
+        EXPECT_EQ(layout.outcome().status, Status::Invalid);
+    }
+}
+
+TEST(KeyNamesTest, AReportedSystemLayoutIsWhatReloadsRead) {
+    ScopedEnvironment noDisplay("DISPLAY", nullptr);
+    ScopedEnvironment layout("XKB_DEFAULT_LAYOUT", "us");
+    setSystemKeyboardLayout(layoutNamed("de"));
+    reloadActiveKeyboardLayout();
+    EXPECT_EQ(KeyNameForScanCode(0x15), "Z");
+    setActiveKeyboardLayout(nullptr);
+    EXPECT_EQ(KeyNameForScanCode(0x15), "Z");
+    setSystemKeyboardLayout(nullptr);
+    reloadActiveKeyboardLayout();
+    EXPECT_EQ(KeyNameForScanCode(0x15), "Y");
 }
 
 TEST(XkbKeyboardLayoutTest, UnreachableDisplayFallsBack) {

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An Xvfb of the test's own on a display number it picks itself, and the keyboard layout
+// switches a user makes on it: setxkbmap, a layout switch key locking a group, Caps Lock.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+
+namespace varnix::test {
+
+class PrivateXServer {
+public:
+    // Starts the server; display() is empty when it does not start. It ends with the object,
+    // or with the test program should that die first.
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    void stop();
+
+    // ":N", or empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+    // Each gives an empty string when done, otherwise what went wrong.
+    std::string setxkbmap(const QStringList& arguments) const;
+    // Locks the effective group of the core keyboard, as a layout switch key does.
+    std::string lockGroup(std::uint8_t group) const;
+    // Locks or unlocks Caps Lock: a state change that is not a layout change.
+    std::string lockCapsLock(bool on) const;
+
+private:
+    std::string latchLockState(bool group, std::uint8_t groupLock, bool capsLock) const;
+
+    QProcess server_;
+    std::string display_;
+};
+
+} // namespace varnix::test
