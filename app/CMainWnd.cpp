@@ -4,6 +4,7 @@
 #include "app/About.h"
 #include "app/CPopTipWnd.h"
 #include "app/ExtraFontList.h"
+#include "app/KeyboardLayoutWatcher.h"
 #include "app/skin/SkinButton.h"
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinImage.h"
@@ -162,6 +163,11 @@ void CMainWnd::initWindow() {
 
     layoutEvents_ = std::make_unique<LayoutEvents>(*this);
     qApp->installEventFilter(layoutEvents_.get());
+    // Qt does not tell every layout switch (X11's group locks, setxkbmap): the watcher does.
+    layoutWatcher_ = new KeyboardLayoutWatcher(this);
+    connect(layoutWatcher_, &KeyboardLayoutWatcher::layoutChanged, this,
+            [this] { keyboardLayoutChanged(); });
+    layoutWatcher_->start();
 
     settings_->LoadSettings();
     fonts_.registerFrom(resourcePath("Language/ExFont.json"));

@@ -30,6 +30,7 @@ namespace varnix {
 
 class CPopPush;
 class CPopTipWnd;
+class KeyboardLayoutWatcher;
 class DeviceEventHub;
 class UpdateController;
 class MacroFileReadAhead;
@@ -204,6 +205,7 @@ private:
     std::vector<WorkspaceChange> pendingChanges_;
     bool changesQueued_ = false;
     std::unique_ptr<QObject> layoutEvents_;
+    KeyboardLayoutWatcher* layoutWatcher_ = nullptr; // a child of the window
     std::unique_ptr<ShellPage> mousePage_; // a MousePage
     std::unique_ptr<ShellPage> keyboardPage_;
     std::unique_ptr<ShellPage> padPage_;

@@ -379,8 +379,8 @@ TEST_F(MacroPageTest, ImportingTwiceGivesTwoGroupsAndExportRoundTrips) {
 }
 
 TEST_F(MacroPageTest, ABoundMacroAsksBeforeDeletionAndBindingsShow) {
-    MacroStore device(ui.root());
-    ASSERT_TRUE(device.LoadMacroFile());
+    // A device page records its keys in the store every page shares, then tells (2047).
+    MacroStore& device = store();
     device.groups[0].macros[2].bindKeyCount = 1;
     device.groups[0].macros[2].bindings["Tavro Sel1"] = {{"KBProfile1", "F5"}};
     device.RebuildDocument();
