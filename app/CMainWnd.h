@@ -175,6 +175,7 @@ private:
     // Asks, once per run, whether to write the saved settings to each connected device whose
     // last write did not finish (posted as WM_OfferInterrupted after devices arrive).
     void offerInterruptedApplies();
+    void askToWriteAgain(const InterruptedApplyOffers::Offer& offer);
     void writeSavedSettings(const InterruptedApplyOffers::Offer& offer);
 
     Options options_;
