@@ -189,6 +189,7 @@ private:
     // Asks, once per run, whether to write the saved settings to each connected device whose
     // last write did not finish (posted as WM_OfferInterrupted after devices arrive).
     void offerInterruptedApplies();
+    void askToWriteAgain(const InterruptedApplyOffers::Offer& offer);
     void writeSavedSettings(const InterruptedApplyOffers::Offer& offer);
     // Writes the saved configuration of a catalogue row to its device through the progress
     // popup (the interrupted offers, the edits applied at exit).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A write to a device that did not finish: when the device is back, the window offers once to
-// write its saved settings again.
+// write its saved settings again. An offer that no longer holds (a complete write of the device
+// removed the note meanwhile, or the device went) is withdrawn: the question closes by itself,
+// and nothing is written.
 #include "app/CMainWnd.h"
 #include "app/CapplyProgressWnd.h"
 #include "app/PopupService.h"
@@ -19,34 +21,48 @@ void CMainWnd::offerInterruptedApplies() {
     }
     offerWhenShown_ = false;
     offeringInterrupted_ = true;
-    for (const InterruptedApplyOffers::Offer& offer :
-         interruptedOffers_.next(journal_->entries(), catalogue_->DeviceList)) {
-        const QString name =
-            QString::fromStdString(catalogue_->DeviceList[std::size_t(offer.device)].UITextName)
-                .trimmed();
-        const int answer = PopupService::question(
-            this, messageText(QStringLiteral("Tip")),
-            messageText(QStringLiteral("Apply_Interrupted")).arg(name),
-            messageText(QStringLiteral("MessageOK")), messageText(QStringLiteral("MessageCancel")));
-        if (answer == 1)
-            writeSavedSettings(offer);
-    }
+    // Devices that arrive while a question is open are asked about in the next round.
+    for (std::vector<InterruptedApplyOffers::Offer> offers;
+         !(offers = interruptedOffers_.next(journal_->notes(), catalogue_->DeviceList)).empty();)
+        for (const InterruptedApplyOffers::Offer& offer : offers)
+            askToWriteAgain(offer);
     offeringInterrupted_ = false;
 }
 
+void CMainWnd::askToWriteAgain(const InterruptedApplyOffers::Offer& offer) {
+    // The journal is read again before the question opens and while it is open.
+    const auto stillOffered = [this, &offer] {
+        return InterruptedApplyOffers::holds(offer, journal_->notes(), catalogue_->DeviceList);
+    };
+    const QString name =
+        QString::fromStdString(catalogue_->DeviceList[std::size_t(offer.device)].UITextName)
+            .trimmed();
+    const int answer =
+        PopupService::question(this, messageText(QStringLiteral("Tip")),
+                               messageText(QStringLiteral("Apply_Interrupted")).arg(name),
+                               messageText(QStringLiteral("MessageOK")),
+                               messageText(QStringLiteral("MessageCancel")), stillOffered);
+    if (answer == PopupService::Withdrawn)
+        interruptedOffers_.withdraw(offer, catalogue_->DeviceList);
+    else if (answer == 1)
+        writeSavedSettings(offer);
+}
+
 void CMainWnd::writeSavedSettings(const InterruptedApplyOffers::Offer& offer) {
-    // The question was modal: the device may have gone meanwhile.
-    const auto& devices = catalogue_->DeviceList;
-    if (offer.device < 0 || offer.device >= int(devices.size()))
+    // The question was modal: the device may have gone, or have been written completely, since
+    // the last look.
+    if (!InterruptedApplyOffers::holds(offer, journal_->notes(), catalogue_->DeviceList)) {
+        interruptedOffers_.withdraw(offer, catalogue_->DeviceList);
         return;
-    const DeviceRecord& record = devices[std::size_t(offer.device)];
+    }
+    const DeviceRecord& record = catalogue_->DeviceList[std::size_t(offer.device)];
     const DeviceKind* kind = deviceKindOf(record.DevType);
-    if (!record.Connected || record.DevName != offer.entry.model || !kind)
+    if (!kind)
         return;
     // The shared lighting's repeat would write over the device's own settings.
     stopLightingRepeat();
-    const KindModel model{options_.resourceRoot, kind->modelFolder(options_.resourceRoot, record),
-                          {}, {}};
+    const KindModel model{
+        options_.resourceRoot, kind->modelFolder(options_.resourceRoot, record), {}, {}};
     // A device object of its own, with its own report buffer, as the pages write.
     FindDev device(backend());
     const std::unique_ptr<ApplyWriter> writer =

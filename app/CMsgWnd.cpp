@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CMsgWnd.h"
 
+#include "app/skin/SkinContainer.h"
 #include "app/skin/SkinControl.h"
+#include "common/Diagnostics.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
 
 namespace varnix {
 namespace {
 constexpr int QuestionStyle = 1;
 const QString WindowTitle = QStringLiteral("msgwnd");
+const QString CloseButton = QStringLiteral("closebtn");
+// The action buttons, left to right; a choice of n buttons takes the rightmost n.
+const QString ActionButtons[] = {QStringLiteral("extra_btn"), QStringLiteral("cancel_btn"),
+                                 QStringLiteral("confirm_btn")};
+// Room either side of a button's text beyond what the button itself keeps.
+constexpr int ButtonTextMargin = 8;
+// A box never grows wider than this share of its screen.
+constexpr double MaxScreenShare = 0.9;
 
 void centerOver(SkinWindow& window, QWidget* parent) {
     if (parent && parent->isVisible())
@@ -21,7 +34,10 @@ void centerOver(SkinWindow& window, QWidget* parent) {
 CMsgWnd::CMsgWnd(int style, QWidget* parent)
     : SkinWindow(parent,
                  (style == QuestionStyle ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint),
-      style_(style) {}
+      style_(style) {
+    answers_.insert(QStringLiteral("confirm_btn"), 1);
+    answers_.insert(QStringLiteral("cancel_btn"), 0);
+}
 
 QString CMsgWnd::skinFile() const {
     return style_ == QuestionStyle ? QStringLiteral("msg.xml") : QStringLiteral("msg2.xml");
@@ -30,20 +46,24 @@ QString CMsgWnd::skinFile() const {
 void CMsgWnd::notify(const SkinNotify& message) {
     if (message.type != QLatin1String(notify::Click))
         return;
-    if (message.senderName.compare(QLatin1String("closebtn"), Qt::CaseInsensitive) == 0)
-        closeWindow(0);
-    else if (message.senderName.compare(QLatin1String("confirm_btn"), Qt::CaseInsensitive) == 0)
-        closeWindow(1);
-    else if (message.senderName.compare(QLatin1String("cancel_btn"), Qt::CaseInsensitive) == 0)
-        closeWindow(0);
+    const QString name = message.senderName.toLower();
+    if (name == CloseButton)
+        closeWindow(cancelAnswer_);
+    else if (const auto answer = answers_.constFind(name); answer != answers_.constEnd())
+        closeWindow(*answer);
 }
 
 void CMsgWnd::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        closeWindow(0);
+        closeWindow(cancelAnswer_);
         return;
     }
     SkinWindow::keyPressEvent(event);
+}
+
+void CMsgWnd::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    closeWindow(cancelAnswer_);
 }
 
 void CMsgWnd::setTexts(const QString& title, const QString& text, const QString& confirmText,
@@ -58,14 +78,101 @@ void CMsgWnd::setTexts(const QString& title, const QString& text, const QString&
                 control->setText(*value);
 }
 
+bool CMsgWnd::setChoices(const QStringList& buttons, int cancelIndex) {
+    const int count = int(buttons.size());
+    if (count < 1 || count > MaxChoices)
+        return false;
+    for (const QString& name : ActionButtons)
+        if (!findControl(name))
+            return false;
+    answers_.clear();
+    const int first = MaxChoices - count;
+    for (int slot = 0; slot < MaxChoices; ++slot) {
+        SkinControl* button = findControl(ActionButtons[slot]);
+        button->setControlVisible(slot >= first);
+        if (slot < first)
+            continue;
+        button->setText(buttons[slot - first]);
+        answers_.insert(ActionButtons[slot], slot - first);
+    }
+    cancelAnswer_ = cancelIndex;
+    return true;
+}
+
+void CMsgWnd::watchValidity(std::function<bool()> stillValid) {
+    stillValid_ = std::move(stillValid);
+    if (!stillValid_)
+        return;
+    if (!validityTimer_) {
+        validityTimer_ = new QTimer(this);
+        connect(validityTimer_, &QTimer::timeout, this, [this] {
+            if (isVisible() && stillValid_ && !stillValid_()) {
+                validityTimer_->stop();
+                closeWindow(Withdrawn);
+            }
+        });
+    }
+    validityTimer_->start(ValidityCheckMs);
+}
+
+void CMsgWnd::showEvent(QShowEvent* event) {
+    SkinWindow::showEvent(event);
+    SkinContainer* row = nullptr;
+    for (const QString& name : ActionButtons) {
+        SkinControl* button = findControl(name);
+        if (!button || !button->isControlVisible())
+            continue;
+        const int wanted = button->estimateSize().width() + 2 * ButtonTextMargin;
+        if (button->fixedWidth() > 0 && wanted > button->fixedWidth())
+            button->setFixedControlWidth(wanted);
+        row = button->parentContainer();
+    }
+    if (!row)
+        return;
+    const int lacking = row->estimateSize().width() - row->widget()->width();
+    if (lacking <= 0) {
+        row->relayout();
+        return;
+    }
+    int widest = width() + lacking;
+    if (const QScreen* display = screen())
+        widest = std::min(widest, int(display->availableGeometry().width() * MaxScreenShare));
+    const int grown = std::max(0, widest - width());
+    move(x() - grown / 2, y());
+    resize(width() + grown, height());
+}
+
+int CMsgWnd::runModal(CMsgWnd& box, QWidget* parent, const std::function<bool()>& stillValid) {
+    if (stillValid && !stillValid())
+        return Withdrawn;
+    box.watchValidity(stillValid);
+    centerOver(box, parent);
+    return box.showModal();
+}
+
 int CMsgWnd::MessageBoxQuestion(QWidget* parent, const QString& title, const QString& text,
-                                const QString& confirmText, const QString& cancelText) {
+                                const QString& confirmText, const QString& cancelText,
+                                std::function<bool()> stillValid) {
     CMsgWnd box(QuestionStyle, parent);
     if (!box.create(WindowTitle))
         return 0;
     box.setTexts(title, text, confirmText, cancelText);
-    centerOver(box, parent);
-    return box.showModal();
+    return runModal(box, parent, stillValid);
+}
+
+int CMsgWnd::MessageBoxChoice(QWidget* parent, const QString& title, const QString& text,
+                              const QStringList& buttons, int cancelIndex,
+                              std::function<bool()> stillValid) {
+    CMsgWnd box(QuestionStyle, parent);
+    if (!box.create(WindowTitle))
+        return cancelIndex;
+    box.setTexts(title, text, QString(), QString());
+    if (!box.setChoices(buttons, cancelIndex)) {
+        debugOutput("message box: a choice of " + std::to_string(buttons.size()) +
+                    " buttons cannot be shown");
+        return cancelIndex;
+    }
+    return runModal(box, parent, stillValid);
 }
 
 void CMsgWnd::MessageBoxInfo(QWidget* parent, const QString& title, const QString& text,

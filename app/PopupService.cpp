@@ -21,11 +21,39 @@ bool PopupService::hasResponder() {
     return static_cast<bool>(responder());
 }
 
+static_assert(PopupService::Withdrawn == CMsgWnd::Withdrawn);
+
 int PopupService::question(QWidget* parent, const QString& title, const QString& text,
                            const QString& confirmText, const QString& cancelText) {
-    if (responder())
-        return responder()({PopupKind::Question, title, text, confirmText, cancelText});
-    return CMsgWnd::MessageBoxQuestion(parent, title, text, confirmText, cancelText);
+    return question(parent, title, text, confirmText, cancelText, {});
+}
+
+int PopupService::question(QWidget* parent, const QString& title, const QString& text,
+                           const QString& confirmText, const QString& cancelText,
+                           std::function<bool()> stillValid) {
+    if (responder()) {
+        if (stillValid && !stillValid())
+            return Withdrawn;
+        return responder()(
+            {PopupKind::Question, title, text, confirmText, cancelText, {}, 0, stillValid});
+    }
+    return CMsgWnd::MessageBoxQuestion(parent, title, text, confirmText, cancelText,
+                                       std::move(stillValid));
+}
+
+int PopupService::choice(QWidget* parent, const QString& title, const QString& text,
+                         const QStringList& buttons, int cancelIndex,
+                         std::function<bool()> stillValid) {
+    if (responder()) {
+        if (buttons.isEmpty() || buttons.size() > CMsgWnd::MaxChoices)
+            return cancelIndex;
+        if (stillValid && !stillValid())
+            return Withdrawn;
+        return responder()({PopupKind::Choice, title, text, QString(), QString(), buttons,
+                            cancelIndex, stillValid});
+    }
+    return CMsgWnd::MessageBoxChoice(parent, title, text, buttons, cancelIndex,
+                                     std::move(stillValid));
 }
 
 void PopupService::information(QWidget* parent, const QString& title, const QString& text,

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,7 @@ namespace varnix {
 
 enum class PopupKind {
     Question,     // modal, two buttons; answers 1 (confirm) or 0
+    Choice,       // modal, one to three buttons; answers the index of the button pressed
     Information,  // modeless, one button
     PlainMessage, // plain system-style box with an OK button and no caption
 };
@@ -24,6 +26,15 @@ struct PopupRequest {
     QString text;
     QString confirmText;
     QString cancelText; // the one button of an information box
+    // A choice: the button texts left to right (the last is the highlighted one), and the answer
+    // of the close button, of Escape and of a close by the window manager.
+    QStringList buttons = {};
+    int cancelIndex = 0;
+    // A question or choice that may stop making sense while it is open (null: it always does).
+    // It is asked before the box opens and every CMsgWnd::ValidityCheckMs while it is open; once
+    // it is false the box closes by itself and answers PopupService::Withdrawn. A responder may
+    // call it to play the box's part.
+    std::function<bool()> stillValid = {};
 };
 
 class PopupService {
@@ -34,10 +45,25 @@ public:
     static void setResponder(Responder responder);
     static bool hasResponder();
 
+    // What a question or choice answers when it was withdrawn: its stillValid was false before
+    // it opened or turned false while it was open. Neither 0, 1 nor a button index.
+    static constexpr int Withdrawn = -1;
+
     // The question box; returns 1 when confirmed, 0 otherwise. Empty texts keep the skin's.
     static int question(QWidget* parent, const QString& title, const QString& text,
                         const QString& confirmText = QString(),
                         const QString& cancelText = QString());
+    // The same question, withdrawn (answering Withdrawn) once `stillValid` is false.
+    static int question(QWidget* parent, const QString& title, const QString& text,
+                        const QString& confirmText, const QString& cancelText,
+                        std::function<bool()> stillValid);
+    // A question with one to three answers, the button texts left to right (put the main answer
+    // last: it is the highlighted button). Returns the index of the button pressed; `cancelIndex`
+    // for the close button, Escape or a close; Withdrawn as for a question. No buttons or more
+    // than three answer `cancelIndex` without a box.
+    static int choice(QWidget* parent, const QString& title, const QString& text,
+                      const QStringList& buttons, int cancelIndex,
+                      std::function<bool()> stillValid = {});
     // The information box; returns at once.
     static void information(QWidget* parent, const QString& title, const QString& text,
                             const QString& buttonText = QString());

@@ -25,16 +25,27 @@ ApplyResult ApplyWriter::write(const ProgressCallback& progress) {
         return ApplyResult::failed(Status::TooLarge, "the image does not fit the device: " + *why);
     const std::shared_ptr<const ApplyJournal> journal =
         journalEntry_ && target_ ? processApplyJournal() : nullptr;
-    if (journal)
-        journal->begin(*journalEntry_);
-    ApplyResult result =
-        ImageWriteOut(device_, blockSize(), stopPosition(*image)).run(*image, progress, [this] {
-            completion();
-        });
-    // Refused frames are lost: the device holds a partial image just as after a cut.
-    if (journal && result.completed() && result.refusedFrames == 0)
-        journal->finish(*journalEntry_);
-    return result;
+    if (!journal)
+        return writeOut(*image, progress);
+    journal->begin(*journalEntry_);
+    try {
+        ApplyResult result = writeOut(*image, progress);
+        // Refused frames are lost: the device holds a partial image just as after a cut.
+        if (result.completed() && result.refusedFrames == 0)
+            journal->finish(*journalEntry_);
+        else
+            journal->markInterrupted(*journalEntry_);
+        return result;
+    } catch (...) {
+        journal->markInterrupted(*journalEntry_);
+        throw;
+    }
+}
+
+ApplyResult ApplyWriter::writeOut(const ParameterImage& image, const ProgressCallback& progress) {
+    return ImageWriteOut(device_, blockSize(), stopPosition(image)).run(image, progress, [this] {
+        completion();
+    });
 }
 
 } // namespace varnix

@@ -35,7 +35,8 @@ public:
         journalEntry_.reset();
     }
     // A catalogue row's device: its write handle, and the row's model and path for the process's
-    // apply journal, which notes the write-out from its start until it ends well.
+    // apply journal, which notes the write-out from its start until it ends well, and notes it as
+    // interrupted when it ends badly.
     void setTarget(const DeviceRecord& record) {
         target_ = record.WriteHandle;
         journalEntry_ = JournalEntry{record.DevName, record.DevicePath};
@@ -64,6 +65,8 @@ protected:
     virtual void completion() {}
 
 private:
+    ApplyResult writeOut(const ParameterImage& image, const ProgressCallback& progress);
+
     FindDev& device_;
     ImageSource source_;
     HidHandlePtr target_;

@@ -33,6 +33,29 @@ void clickLater(const QString& control) {
     });
 }
 
+// The message box on screen, if any.
+CMsgWnd* openBox() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = dynamic_cast<CMsgWnd*>(top); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+// Confirms a box still up after `ms`: a box that should have closed by itself answers 1 or the
+// last button's index then, which fails the test instead of hanging it. The timer goes with the
+// returned object, so that it never answers a later box.
+std::unique_ptr<QTimer> confirmLater(int ms) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, [] {
+        if (CMsgWnd* box = openBox())
+            QTest::mouseClick(box->findControl(QStringLiteral("confirm_btn"))->widget(),
+                              Qt::LeftButton);
+    });
+    timer->start(ms);
+    return timer;
+}
+
 TEST(PopupTest, QuestionAnswersByItsButtons) {
     UiFixture ui;
     struct Case {
@@ -57,12 +80,7 @@ TEST(PopupTest, EscapeAnswersAQuestionAsCancel) {
                 QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
     });
     // A box that ignored Escape is still up later and is confirmed then, which fails the test.
-    QTimer::singleShot(500, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = dynamic_cast<CMsgWnd*>(top); box && box->isVisible())
-                QTest::mouseClick(box->findControl(QStringLiteral("confirm_btn"))->widget(),
-                                  Qt::LeftButton);
-    });
+    const auto fallback = confirmLater(500);
     EXPECT_EQ(CMsgWnd::MessageBoxQuestion(nullptr, QStringLiteral("Write"),
                                           QStringLiteral("Write the saved settings now?"),
                                           QString(), QString()),
@@ -80,6 +98,192 @@ TEST(PopupTest, EmptyTextsKeepTheSkinTexts) {
     EXPECT_EQ(box.findControl(QStringLiteral("confirm_btn"))->text(), QStringLiteral("Yes"));
     EXPECT_FALSE(skinCancel.isEmpty());
     EXPECT_EQ(box.findControl(QStringLiteral("cancel_btn"))->text(), skinCancel);
+}
+
+const QStringList ThreeAnswers = {QStringLiteral("Apply"), QStringLiteral("Discard"),
+                                  QStringLiteral("Cancel")};
+
+TEST(PopupTest, AChoiceAnswersTheIndexOfItsButtonLeftToRight) {
+    UiFixture ui;
+    const QStringList two = {QStringLiteral("Keep"), QStringLiteral("Replace")};
+    struct Case {
+        QStringList buttons;
+        int cancelIndex;
+        const char* control;
+        int answer;
+    };
+    const Case cases[] = {
+        {ThreeAnswers, 2, "extra_btn", 0},
+        {ThreeAnswers, 2, "cancel_btn", 1},
+        {ThreeAnswers, 2, "confirm_btn", 2},
+        {ThreeAnswers, 1, "closebtn", 1},
+        {two, 0, "cancel_btn", 0},
+        {two, 0, "confirm_btn", 1},
+        {two, 0, "closebtn", 0},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        QTimer::singleShot(30, [&] {
+            CMsgWnd* box = openBox();
+            if (!box)
+                return;
+            for (const char* name : {"extra_btn", "cancel_btn", "confirm_btn"})
+                if (SkinControl* button = box->findControl(QString::fromLatin1(name));
+                    button->isControlVisible())
+                    shown << button->text();
+            QTest::mouseClick(box->findControl(QString::fromLatin1(c.control))->widget(),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("Unsaved changes"),
+                                       QStringLiteral("Apply the changes?"), c.buttons,
+                                       c.cancelIndex),
+                  c.answer)
+            << c.control;
+        EXPECT_EQ(shown, c.buttons) << c.control;
+    }
+}
+
+TEST(PopupTest, EscapeAnswersAChoiceWithItsCancelIndex) {
+    UiFixture ui;
+    QTimer::singleShot(30, [] {
+        if (CMsgWnd* box = openBox())
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+    });
+    const auto fallback = confirmLater(500);
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("Unsaved changes"),
+                                   QStringLiteral("Apply the changes?"), ThreeAnswers, 1),
+              1);
+}
+
+TEST(PopupTest, TabReachesEveryShownButtonInOrderAndTheFocusedOneShowsIt) {
+    UiFixture ui;
+    struct Case {
+        bool choice;
+        QStringList walk; // from the close button on
+    };
+    const Case cases[] = {
+        {true, {"closebtn", "extra_btn", "cancel_btn", "confirm_btn", "closebtn"}},
+        {false, {"closebtn", "cancel_btn", "confirm_btn", "closebtn"}},
+    };
+    for (const Case& c : cases) {
+        QStringList walked;
+        bool ringShown = false;
+        QTimer::singleShot(30, [&] {
+            CMsgWnd* box = openBox();
+            if (!box)
+                return;
+            box->activateWindow();
+            if (!QTest::qWaitForWindowActive(box))
+                return;
+            box->findControl(QStringLiteral("closebtn"))->widget()->setFocus(Qt::TabFocusReason);
+            for (qsizetype step = 0; step < c.walk.size(); ++step) {
+                QWidget* focus = QApplication::focusWidget();
+                walked << (focus ? focus->objectName() : QStringLiteral("(none)"));
+                QTest::keyClick(focus ? focus : static_cast<QWidget*>(box), Qt::Key_Tab);
+            }
+            // The first answer's button looks different with the focus.
+            QWidget* first = box->findControl(c.walk[1])->widget();
+            first->setFocus(Qt::TabFocusReason);
+            const QImage focused = first->grab().toImage();
+            box->findControl(QStringLiteral("closebtn"))->widget()->setFocus(Qt::TabFocusReason);
+            ringShown = focused != first->grab().toImage();
+            // Space presses the focused button.
+            first->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(first, Qt::Key_Space);
+        });
+        const auto fallback = confirmLater(3000);
+        const int answer =
+            c.choice ? PopupService::choice(nullptr, QStringLiteral("Unsaved changes"),
+                                            QStringLiteral("Apply the changes?"), ThreeAnswers, 2)
+                     : PopupService::question(nullptr, QStringLiteral("Write"),
+                                              QStringLiteral("Write the saved settings now?"));
+        EXPECT_EQ(walked, c.walk);
+        EXPECT_TRUE(ringShown);
+        EXPECT_EQ(answer, 0) << "Space on the first answer";
+    }
+}
+
+TEST(PopupTest, AQuestionThatNoLongerHoldsClosesByItselfOrIsNeverShown) {
+    UiFixture ui;
+    bool holds = true;
+    bool shown = false;
+    QTimer::singleShot(100, [&] {
+        shown = openBox() != nullptr;
+        holds = false;
+    });
+    auto fallback = confirmLater(3000);
+    EXPECT_EQ(PopupService::question(nullptr, QStringLiteral("Write"),
+                                     QStringLiteral("Write the saved settings now?"), QString(),
+                                     QString(), [&] { return holds; }),
+              PopupService::Withdrawn);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(openBox(), nullptr);
+    // Not holding from the start: no box at all (one would be confirmed later).
+    fallback = confirmLater(500);
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("Unsaved changes"),
+                                   QStringLiteral("Apply the changes?"), ThreeAnswers, 2,
+                                   [] { return false; }),
+              PopupService::Withdrawn);
+    pumpEvents(600);
+}
+
+TEST(PopupTest, LongButtonTextsWidenTheirButtonsAndTheBox) {
+    UiFixture ui;
+    const QStringList texts = {QStringLiteral("Übernehmen und schließen"),
+                               QStringLiteral("Änderungen verwerfen"), QStringLiteral("Abbrechen")};
+    CMsgWnd box(1);
+    ASSERT_TRUE(box.create());
+    const int skinWidth = box.width();
+    ASSERT_TRUE(box.setChoices(texts, 2));
+    box.show();
+    pumpEvents(20);
+    EXPECT_GT(box.width(), skinWidth);
+    int left = 0;
+    for (const char* name : {"extra_btn", "cancel_btn", "confirm_btn"}) {
+        SkinControl* button = box.findControl(QString::fromLatin1(name));
+        const QRect area(button->widget()->mapTo(&box, QPoint(0, 0)), button->widget()->size());
+        EXPECT_EQ(button->textOverflow(), 0) << name;
+        EXPECT_TRUE(box.rect().contains(area)) << name;
+        EXPECT_GT(area.left(), left) << name << " overlaps the button before it";
+        left = area.right();
+    }
+    // Short texts keep the skin's size.
+    CMsgWnd plain(1);
+    ASSERT_TRUE(plain.create());
+    ASSERT_TRUE(plain.setChoices(ThreeAnswers, 2));
+    plain.show();
+    pumpEvents(20);
+    EXPECT_EQ(plain.width(), skinWidth);
+}
+
+TEST(PopupTest, AResponderGetsTheChoiceAndItsCheckAndBadChoicesAnswerCancel) {
+    UiFixture ui;
+    std::vector<PopupRequest> requests;
+    PopupService::setResponder([&](const PopupRequest& request) {
+        requests.push_back(request);
+        return request.stillValid && request.stillValid() ? 1 : 0;
+    });
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("T"), QStringLiteral("X"), ThreeAnswers,
+                                   2, [] { return true; }),
+              1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, PopupKind::Choice);
+    EXPECT_EQ(requests[0].buttons, ThreeAnswers);
+    EXPECT_EQ(requests[0].cancelIndex, 2);
+    // Refused without asking: no buttons, too many, or no longer holding.
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("T"), QStringLiteral("X"), {}, 0), 0);
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("T"), QStringLiteral("X"),
+                                   ThreeAnswers + QStringList{QStringLiteral("More")}, 3),
+              3);
+    EXPECT_EQ(PopupService::question(nullptr, QStringLiteral("T"), QStringLiteral("X"), QString(),
+                                     QString(), [] { return false; }),
+              PopupService::Withdrawn);
+    EXPECT_EQ(requests.size(), 1u);
+    // Without a box the real path refuses a bad choice the same way.
+    PopupService::setResponder({});
+    EXPECT_EQ(PopupService::choice(nullptr, QStringLiteral("T"), QStringLiteral("X"),
+                                   ThreeAnswers + QStringList{QStringLiteral("More")}, 3),
+              3);
 }
 
 // Answers every popup with a fixed value and keeps the requests.
@@ -118,7 +322,8 @@ TEST(PopupTest, ProgressPopupWritesTheKeyboardAndReaches100) {
     FindDev device(ui.backend);
     KeyboardWriter writer(device, image);
     Answering popups(0);
-    const ApplyResult result = CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
+    const ApplyResult result =
+        CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
     EXPECT_TRUE(result.completed()) << result.detail;
     EXPECT_TRUE(popups.requests.empty());
     const std::vector<std::uint8_t> memory = ui.backend.memory(1);
@@ -154,7 +359,8 @@ TEST(PopupTest, ApplyTooLargeAsksTheMainWindowForTheWarning) {
     FindDev device(ui.backend);
     KeyboardWriter writer(device, image);
     Answering popups(0);
-    const ApplyResult result = CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
+    const ApplyResult result =
+        CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
     EXPECT_EQ(result.status, Status::TooLarge);
     pumpEvents(20);
     ASSERT_EQ(popups.requests.size(), 1u);
@@ -173,7 +379,8 @@ TEST(PopupTest, ApplyErrorIsShown) {
     KeyboardWriter writer(device, image);
     ui.backend.setFaultHook(1, [](const std::vector<std::uint8_t>&) { return FrameFate::Vanish; });
     Answering popups(0);
-    const ApplyResult result = CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
+    const ApplyResult result =
+        CapplyProgressWnd::RunApply(keyboardKind(), writer, &window, &window);
     EXPECT_FALSE(result.completed());
     pumpEvents(20);
     ASSERT_EQ(popups.requests.size(), 1u);

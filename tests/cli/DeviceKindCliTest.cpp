@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl image/apply for mice, pads and the shared lighting on the simulated demo devices.
+#include "common/ProcessIdentity.h"
+#include "device/ApplyJournal.h"
 #include "mouse/MouseModelImage.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/DemoCliFixture.h"
 
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
 
@@ -121,13 +125,16 @@ TEST_F(DeviceKindCliTest, AnApplyKilledMidWayIsMarkedUntilTheNextCompleteOne) {
     ASSERT_NE(scenario.find(mouse), std::string::npos);
     scenario.replace(scenario.find(mouse), mouse.size(), mouse + " \"frame_delay_ms\": 20,");
     test::writeTextFile(res / "sim/slow.json", scenario);
-    const std::string varnixctl = "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES '" VARNIXCTL_PATH
-                                  "' --res '" + res.path().string() + "' --backend sim ";
+    const std::string varnixctl =
+        "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES '" VARNIXCTL_PATH "' --res '" +
+        res.path().string() + "' --backend sim ";
     // Started in the background, killed once its note is there (at most 20 s later).
     const Result killed = test::runShellCommand(
         "exec 2>/dev/null; " + varnixctl + "--sim '" + (res / "sim/slow.json").string() +
         "' apply mouse --device 0 2>/dev/null & pid=$!; for i in $(seq 200); do "
-        "ls '" + (res / "ApplyJournal").string() + "'/*.json >/dev/null 2>&1 && break; "
+        "ls '" +
+        (res / "ApplyJournal").string() +
+        "'/*.json >/dev/null 2>&1 && break; "
         "sleep 0.1; done; kill -9 $pid; wait $pid; echo $?");
     EXPECT_EQ(killed.out, "137\n"); // 128 + SIGKILL: it did not end by itself
 
@@ -143,6 +150,47 @@ TEST_F(DeviceKindCliTest, AnApplyKilledMidWayIsMarkedUntilTheNextCompleteOne) {
     EXPECT_THAT(run("devices").out, HasSubstr("MouseA 1 interrupted\n"));
     ASSERT_EQ(run("apply mouse --device 0").status, 0);
     EXPECT_THAT(run("devices").out, ::testing::Not(HasSubstr("interrupted")));
+}
+
+// A note whose writer still runs marks a write in progress; one whose write ended badly, or
+// whose writer is gone, marks an interrupted write.
+TEST_F(DeviceKindCliTest, DevicesTellsAWriteInProgressFromOneWhoseWriterIsGone) {
+    const ApplyJournal journal(ApplyJournal::folderUnder(res.path()));
+    // This test process is writing the mouse (under a path no row holds: it was plugged in
+    // again).
+    const JournalEntry mouse{"Tavro_Quenra-Rum1", "the mouse's old path"};
+    ASSERT_TRUE(journal.begin(mouse));
+    // The keyboard's write ended badly, its writer still runs.
+    ASSERT_TRUE(journal.markInterrupted({"Tavro_Quenra-Sel1", "the keyboard's old path"}));
+    // The pad's writer was killed in the middle.
+    test::ChildProcess killed;
+    ASSERT_TRUE(killed.started());
+    killed.end();
+    const JournalEntry pad{"Tavro_Quenra-Wel1", "the pad's old path"};
+    const nlohmann::json note = {
+        {"model", pad.model},
+        {"path", pad.path},
+        {"state", "writing"},
+        {"writer", {{"pid", killed.identity().pid}, {"start", killed.identity().startTime}}}};
+    test::writeTextFile(journal.noteFileOf(pad), note.dump());
+
+    const Result listed = run("devices");
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::string> rows = lines(listed.out);
+    ASSERT_GT(rows.size(), std::size_t(test::DemoPad));
+    EXPECT_EQ(rows[test::DemoMouse], "0 Mouse 1441 \"Tavro_Quenra-Rum1\" MouseA 1 writing");
+    EXPECT_THAT(rows[test::DemoKeyboard], ::testing::EndsWith(" 1 interrupted"));
+    EXPECT_THAT(rows[test::DemoPad], ::testing::EndsWith(" 1 interrupted"));
+    for (const int marked : {test::DemoMouse, test::DemoKeyboard, test::DemoPad})
+        rows[std::size_t(marked)].clear();
+    for (const std::string& row : rows)
+        EXPECT_THAT(row, ::testing::Not(::testing::AnyOf(::testing::EndsWith("writing"),
+                                                         ::testing::EndsWith("interrupted"))))
+            << row;
+
+    // The write ends well: the mouse's row is plain again.
+    journal.finish(mouse);
+    EXPECT_THAT(run("devices").out, HasSubstr("0 Mouse 1441 \"Tavro_Quenra-Rum1\" MouseA 1\n"));
 }
 
 } // namespace

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The apply journal: write-outs noted from their start until they end well, the rows they
-// stand for, and the window's offers.
+// The apply journal: write-outs noted from their start until they end well, their writers, the
+// rows they stand for, and the window's offers.
 #include "device/ApplyJournal.h"
 
+#include "common/AtomicFile.h"
 #include "device/PadWriter.h"
 #include "device/SimulatedBackend.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace varnix {
 namespace {
@@ -58,6 +61,110 @@ TEST(ApplyJournalTest, ANoteThatCannotBeWrittenIsReportedNotThrown) {
     EXPECT_THAT(capture.debug(), ::testing::HasSubstr("cannot note the write to Mouse A"));
 }
 
+// Writes a note as a writer would have left it, under the file name the journal gives it.
+void writeNote(const ApplyJournal& journal, const JournalEntry& device, nlohmann::json note) {
+    note["model"] = device.model;
+    note["path"] = device.path;
+    std::filesystem::create_directories(journal.folder());
+    test::writeTextFile(journal.noteFileOf(device), note.dump());
+}
+
+nlohmann::json writerOf(const ProcessIdentity& writer) {
+    return {{"pid", writer.pid}, {"start", writer.startTime}};
+}
+
+TEST(ApplyJournalTest, ANoteIsAWriteInProgressOnlyWhileItsWriterRuns) {
+    test::TempDir root;
+    const ApplyJournal journal(ApplyJournal::folderUnder(root.path()));
+    const ProcessIdentity self = ProcessIdentity::current();
+    test::ChildProcess running;
+    test::ChildProcess killed;
+    test::ChildProcess zombie;
+    ASSERT_TRUE(running.started() && killed.started() && zombie.started());
+    killed.end();
+    zombie.end(false);
+    const ProcessIdentity reused{self.pid, self.startTime + 1}; // this pid, another process
+
+    struct Case {
+        const char* what;
+        nlohmann::json note; // model and path are added
+        WriteState seen;
+    };
+    const Case cases[] = {
+        {"writing, this process",
+         {{"state", "writing"}, {"writer", writerOf(self)}},
+         WriteState::Writing},
+        {"writing, another process that runs",
+         {{"state", "writing"}, {"writer", writerOf(running.identity())}},
+         WriteState::Writing},
+        {"writing, the writer killed",
+         {{"state", "writing"}, {"writer", writerOf(killed.identity())}},
+         WriteState::Interrupted},
+        {"writing, the writer ended but not waited for",
+         {{"state", "writing"}, {"writer", writerOf(zombie.identity())}},
+         WriteState::Interrupted},
+        {"writing, the writer's pid taken by a later process",
+         {{"state", "writing"}, {"writer", writerOf(reused)}},
+         WriteState::Interrupted},
+        {"interrupted, the writer still runs",
+         {{"state", "interrupted"}, {"writer", writerOf(self)}},
+         WriteState::Interrupted},
+        {"interrupted, the writer gone",
+         {{"state", "interrupted"}, {"writer", writerOf(killed.identity())}},
+         WriteState::Interrupted},
+        {"a state this version does not know, the writer runs",
+         {{"state", "verifying"}, {"writer", writerOf(self)}},
+         WriteState::Writing},
+        {"the first format: model and path alone", nlohmann::json::object(),
+         WriteState::Interrupted},
+        {"writing without a writer", {{"state", "writing"}}, WriteState::Interrupted},
+        {"a writer that does not read",
+         {{"state", "writing"}, {"writer", {{"pid", "self"}, {"start", 1}}}},
+         WriteState::Interrupted},
+        {"pid 0",
+         {{"state", "writing"}, {"writer", {{"pid", 0}, {"start", 0}}}},
+         WriteState::Interrupted},
+        {"pid -1",
+         {{"state", "writing"}, {"writer", {{"pid", -1}, {"start", 0}}}},
+         WriteState::Interrupted},
+    };
+    for (const Case& c : cases) {
+        const JournalEntry device{"Mouse A", c.what};
+        writeNote(journal, device, c.note);
+        const std::vector<JournalNote> notes = journal.notes();
+        EXPECT_EQ(notes, (std::vector<JournalNote>{{device, c.seen}})) << c.what;
+        std::filesystem::remove(journal.noteFileOf(device));
+    }
+}
+
+TEST(ApplyJournalTest, BeginMarksAndFinishFollowTheWriteAndSpareAnotherRunningWriter) {
+    test::TempDir root;
+    const ApplyJournal journal(ApplyJournal::folderUnder(root.path()));
+    const JournalEntry mouse{"Mouse A", "/dev/hidraw3"};
+    ASSERT_TRUE(journal.begin(mouse));
+    EXPECT_EQ(journal.notes(), (std::vector<JournalNote>{{mouse, WriteState::Writing}}));
+    const nlohmann::json stored =
+        nlohmann::json::parse(readWholeFile(journal.noteFileOf(mouse)).value());
+    EXPECT_EQ(stored.at("writer").at("pid").get<std::int64_t>(), ::getpid());
+    EXPECT_EQ(stored.at("writer").at("start").get<std::uint64_t>(),
+              ProcessIdentity::current().startTime);
+    ASSERT_TRUE(journal.markInterrupted(mouse));
+    EXPECT_EQ(journal.notes(), (std::vector<JournalNote>{{mouse, WriteState::Interrupted}}));
+    journal.finish(mouse);
+    EXPECT_THAT(journal.notes(), IsEmpty());
+
+    // Another process started writing the device since: its note stays until it settles it.
+    test::ChildProcess other;
+    ASSERT_TRUE(other.started());
+    writeNote(journal, mouse, {{"state", "writing"}, {"writer", writerOf(other.identity())}});
+    journal.finish(mouse);
+    EXPECT_EQ(journal.notes(), (std::vector<JournalNote>{{mouse, WriteState::Writing}}));
+    // Once that writer is gone, a complete write of this process takes the note away.
+    other.end();
+    journal.finish(mouse);
+    EXPECT_THAT(journal.notes(), IsEmpty());
+}
+
 TEST(ApplyJournalTest, ARowStandsForItsModelsNoteOnItsPathOrOnAPathNoRowHolds) {
     const std::vector<JournalEntry> entries = {{"Mouse A", "/dev/hidraw3"},
                                                {"Pad", "/dev/hidraw9"}};
@@ -70,16 +177,13 @@ TEST(ApplyJournalTest, ARowStandsForItsModelsNoteOnItsPathOrOnAPathNoRowHolds) {
     const Case cases[] = {
         {"same path", {row("Mouse A", "/dev/hidraw3", true)}, 0, entries[0]},
         {"back under another path", {row("Mouse A", "/dev/hidraw7", true)}, 0, entries[0]},
-        {"not connected: marked by model",
-         {row("Mouse A", "", false)},
-         0,
-         entries[0]},
+        {"not connected: marked by model", {row("Mouse A", "", false)}, 0, entries[0]},
         {"the old path belongs to another connected row",
          {row("Mouse A", "/dev/hidraw7", true), row("Mouse A", "/dev/hidraw3", true)},
          0,
          std::nullopt},
-        {"the other row on that path", {row("Mouse A", "/dev/hidraw7", true),
-                                        row("Mouse A", "/dev/hidraw3", true)},
+        {"the other row on that path",
+         {row("Mouse A", "/dev/hidraw7", true), row("Mouse A", "/dev/hidraw3", true)},
          1,
          entries[0]},
         {"another model", {row("Mouse B", "/dev/hidraw3", true)}, 0, std::nullopt},
@@ -90,22 +194,82 @@ TEST(ApplyJournalTest, ARowStandsForItsModelsNoteOnItsPathOrOnAPathNoRowHolds) {
             << c.what;
 }
 
-TEST(ApplyJournalTest, EachUnfinishedWriteIsOfferedOnceForConnectedRowsOnly) {
-    const std::vector<JournalEntry> entries = {{"Mouse A", "m"}, {"Pad", "p"}};
+TEST(ApplyJournalTest, EachInterruptedWriteIsOfferedOnceForConnectedRowsOnly) {
+    const std::vector<JournalNote> notes = {{{"Mouse A", "m"}, WriteState::Interrupted},
+                                            {{"Pad", "p"}, WriteState::Interrupted}};
     std::vector<DeviceRecord> catalogue = {row("Mouse A", "m", true), row("Pad", "", false)};
     InterruptedApplyOffers offers;
-    const auto first = offers.next(entries, catalogue);
+    const auto first = offers.next(notes, catalogue);
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].device, 0);
-    EXPECT_EQ(first[0].entry, entries[0]);
+    EXPECT_EQ(first[0].entry, notes[0].device);
     // The pad arrives; the mouse was asked about already, even after leaving and coming back.
     catalogue[1] = row("Pad", "p2", true);
     catalogue[0].Connected = 0;
     catalogue[0].Connected = 1;
-    const auto second = offers.next(entries, catalogue);
+    const auto second = offers.next(notes, catalogue);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].device, 1);
-    EXPECT_THAT(offers.next(entries, catalogue), IsEmpty());
+    EXPECT_THAT(offers.next(notes, catalogue), IsEmpty());
+}
+
+TEST(ApplyJournalTest, AWriteInProgressIsNotOfferedUntilItEndsBadly) {
+    const JournalEntry mouse{"Mouse A", "m"};
+    const std::vector<DeviceRecord> catalogue = {row("Mouse A", "m", true)};
+    InterruptedApplyOffers offers;
+    EXPECT_THAT(offers.next({{mouse, WriteState::Writing}}, catalogue), IsEmpty());
+    // The row's own note is the one that counts: an older note of the model under a path no
+    // row holds is not offered while the row is being written.
+    EXPECT_THAT(
+        offers.next({{mouse, WriteState::Writing}, {{"Mouse A", "gone"}, WriteState::Interrupted}},
+                    catalogue),
+        IsEmpty());
+    const auto offered = offers.next({{mouse, WriteState::Interrupted}}, catalogue);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].entry, mouse);
+}
+
+TEST(ApplyJournalTest, AnOfferHoldsWhileItsNoteMarksAnInterruptedWriteOnItsConnectedRow) {
+    const JournalEntry mouse{"Mouse A", "gone"};
+    const std::vector<DeviceRecord> connected = {row("Mouse A", "m", true)};
+    const InterruptedApplyOffers::Offer offer{0, mouse};
+    struct Case {
+        const char* what;
+        std::vector<JournalNote> notes;
+        std::vector<DeviceRecord> catalogue;
+        bool holds;
+        bool offeredAgain; // after withdraw(), once the device is connected again
+    };
+    const Case cases[] = {
+        {"as offered", {{mouse, WriteState::Interrupted}}, connected, true, false},
+        {"written completely since: the note is gone", {}, connected, false, false},
+        {"a write to it going on", {{mouse, WriteState::Writing}}, connected, false, false},
+        {"only another device's note left",
+         {{{"Mouse A", "m"}, WriteState::Interrupted}},
+         connected,
+         false,
+         false},
+        {"the device left",
+         {{mouse, WriteState::Interrupted}},
+         {row("Mouse A", "", false)},
+         false,
+         true},
+        {"another model in the row now",
+         {{mouse, WriteState::Interrupted}},
+         {row("Mouse B", "m", true)},
+         false,
+         true},
+        {"no such row", {{mouse, WriteState::Interrupted}}, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InterruptedApplyOffers::holds(offer, c.notes, c.catalogue), c.holds) << c.what;
+        InterruptedApplyOffers offers;
+        ASSERT_EQ(offers.next({{mouse, WriteState::Interrupted}}, connected).size(), 1u);
+        offers.withdraw(offer, c.catalogue);
+        EXPECT_EQ(offers.next({{mouse, WriteState::Interrupted}}, connected).size(),
+                  c.offeredAgain ? 1u : 0u)
+            << c.what;
+    }
 }
 
 // A write-out to the pad of the built-in table, with the process's journal in a temporary root.
@@ -148,8 +312,19 @@ TEST_F(JournalledApplyTest, AWriteOutCutShortLeavesItsNoteAndAFullOneTakesItAway
     });
     PadWriter cut(dev, image());
     cut.setTarget(*pad);
-    EXPECT_EQ(cut.write({}).status, Status::DeviceGone);
-    EXPECT_THAT(journal->entries(), ElementsAre(entry));
+    // While the frames go out the note marks a write in progress.
+    std::vector<WriteState> seen;
+    EXPECT_EQ(cut.write([&](int) {
+                     for (const JournalNote& note : journal->notes())
+                         seen.push_back(note.state);
+                 })
+                  .status,
+              Status::DeviceGone);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_THAT(seen, ::testing::Each(WriteState::Writing));
+    EXPECT_EQ(journal->notes(), (std::vector<JournalNote>{{entry, WriteState::Interrupted}}));
+    EXPECT_EQ(nlohmann::json::parse(readWholeFile(journal->noteFileOf(entry)).value()).at("state"),
+              "interrupted");
 
     backend.plug(0);
     backend.setFaultHook(0, nullptr);
@@ -168,7 +343,8 @@ TEST_F(JournalledApplyTest, RefusedFramesLeaveTheNoteAndNothingIsNotedWithoutAWr
     refused.setTarget(*pad);
     // The write-out runs to its end, but the refused frames are lost.
     EXPECT_GT(refused.write({}).refusedFrames, 0);
-    EXPECT_EQ(journal->entries().size(), 1u);
+    EXPECT_EQ(journal->notes(), (std::vector<JournalNote>{
+                                    {{pad->DevName, pad->DevicePath}, WriteState::Interrupted}}));
     journal->finish({pad->DevName, pad->DevicePath});
 
     // An image that is refused before the write-out touches nothing, and neither does a
@@ -184,6 +360,16 @@ TEST_F(JournalledApplyTest, RefusedFramesLeaveTheNoteAndNothingIsNotedWithoutAWr
     bare.setTarget(pad->WriteHandle);
     EXPECT_GT(bare.write({}).refusedFrames, 0);
     EXPECT_THAT(journal->entries(), IsEmpty());
+}
+
+TEST_F(JournalledApplyTest, AWriteOutLeftByAnExceptionIsMarkedInterrupted) {
+    ASSERT_NE(pad, nullptr);
+    PadWriter writer(dev, image());
+    writer.setTarget(*pad);
+    EXPECT_THROW(writer.write([](int) { throw std::runtime_error("progress failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(journal->notes(), (std::vector<JournalNote>{
+                                    {{pad->DevName, pad->DevicePath}, WriteState::Interrupted}}));
 }
 
 } // namespace
