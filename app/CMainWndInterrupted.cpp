@@ -55,20 +55,8 @@ void CMainWnd::writeSavedSettings(const InterruptedApplyOffers::Offer& offer) {
         interruptedOffers_.withdraw(offer, catalogue_->DeviceList);
         return;
     }
-    const DeviceRecord& record = catalogue_->DeviceList[std::size_t(offer.device)];
-    const DeviceKind* kind = deviceKindOf(record.DevType);
-    if (!kind)
-        return;
-    // The shared lighting's repeat would write over the device's own settings.
-    stopLightingRepeat();
-    const KindModel model{
-        options_.resourceRoot, kind->modelFolder(options_.resourceRoot, record), {}, {}};
-    // A device object of its own, with its own report buffer, as the pages write.
-    FindDev device(backend());
-    const std::unique_ptr<ApplyWriter> writer =
-        kind->writer(device, kind->savedImage(device, model), model);
-    writer->setTarget(record);
-    const ApplyResult result = CapplyProgressWnd::RunApply(*kind, *writer, this, this);
+    const ApplyResult result =
+        writeSavedConfiguration(catalogue_->DeviceList[std::size_t(offer.device)]);
     // The device may be back under another path: the note of the old one goes as well.
     if (result.completed() && result.refusedFrames == 0)
         journal_->finish(offer.entry);

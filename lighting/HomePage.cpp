@@ -242,7 +242,9 @@ void HomePage::written(const SharedLightingRunner::Report& report) {
     if (writePending_) {
         writePending_ = false;
         // A device page's Apply since the request stopped the repeat: its lighting stays.
-        const bool stoppedMeanwhile = state_.repeating && !main_.lightingRepeatActive();
+        // (The status line may have heard of it first: it keeps the stop as `stopped`.)
+        const bool stoppedMeanwhile =
+            state_.stopped || (state_.repeating && !main_.lightingRepeatActive());
         if (!stoppedMeanwhile) {
             write(true);
             return;

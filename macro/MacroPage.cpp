@@ -161,14 +161,13 @@ void MacroPage::refreshFromStore() {
     // refresh.
     if (recorder_.isRecording())
         return;
-    const std::vector<MacroListRow> shownRows = model().listRows();
     model().storeChanged();
     if (model().treeEntries() != shownTree_) {
         rebuildTree();
         selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
         return;
     }
-    if (model().listRows() != shownRows)
+    if (model().listRows() != listedRows_)
         rebuildItemList(selectedRow());
     rebuildBindings();
     applyRows(model().repeatRows());

@@ -141,6 +141,7 @@ private:
     bool itemFillQueued_ = false;            // a turn of scheduleItemRows is queued
     std::vector<SkinTreeNode*> nodes_;       // in the order of model_.treeEntries()
     std::vector<MacroTreeEntry> shownTree_;  // what the tree shows
+    std::vector<MacroListRow> listedRows_;   // what the item list shows (once filled)
     int menuNode_ = -1;                      // the node right-clicked last
     QString itemRowXml_;
     QString bindingRowXml_;

@@ -77,6 +77,7 @@ void MacroPage::rebuildItemList(int selectRow) {
         return;
     items_->setUpdatesEnabled(false);
     pendingCells_ = model().listRows();
+    listedRows_ = pendingCells_;
     const int total = int(pendingCells_.size());
     // Rows already in the list are refilled (cheap); of the rest, those up to the selected row
     // and a few screenfuls are made now, and the others after the list has been painted.

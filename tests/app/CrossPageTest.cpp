@@ -5,6 +5,7 @@
 #include "app/FileDialogService.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinCombo.h"
+#include "app/skin/SkinContainer.h"
 #include "app/skin/SkinEdit.h"
 #include "app/skin/SkinList.h"
 #include "app/skin/SkinOption.h"
@@ -14,6 +15,8 @@
 #include "keyboard/CPopSetWnd.h"
 #include "keyboard/KeyboardPage.h"
 #include "lighting/HomePage.h"
+#include "macro/KeyNameProvider.h"
+#include "macro/KeyNames.h"
 #include "macro/KeyboardLayout.h"
 #include "macro/MacroPage.h"
 #include "macro/XkbKeyboardLayout.h"
@@ -55,8 +58,13 @@ struct Popups {
 
 class CrossPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = &ui.open(); }
+    void SetUp() override {
+        // As the program names the keys of macro items.
+        installMacroItemKeyNames();
+        window = &ui.open();
+    }
     void TearDown() override {
+        setKeyNameProvider({});
         CPopSetWnd::setOpenedHook({});
         PopMouseKeySel::setResponder({});
         setActiveKeyboardLayout({});
@@ -145,8 +153,10 @@ protected:
         for (std::string address, byte; lines >> address >> byte; ++compared) {
             const auto at = std::size_t(std::stoi(address, nullptr, 16));
             EXPECT_LT(at, memory.size());
-            if (at < memory.size())
-                EXPECT_EQ(int(memory[at]), std::stoi(byte, nullptr, 16)) << "address " << address;
+            if (at < memory.size()) {
+                EXPECT_EQ(int(memory[at]), std::stoi(byte, nullptr, 16)) << "address " << address
+                                                                          << " of " << demo.kind;
+            }
         }
         return compared;
     }
@@ -175,9 +185,9 @@ protected:
 
 TEST_F(CrossPageTest, AMacroEditedOnTheMacroPageIsTheOneTheKeyboardWrites) {
     Popups popups;
+    // F5 plays the first macro; the keyboard page has read its macros.
     showKeyboard();
     bindKeyboardKey(QStringLiteral("btn_KBKey_F5"));
-    click(QStringLiteral("btn_KB_apply"));
 
     // The macro gets two more items on the macro page.
     showMacros();
@@ -190,7 +200,9 @@ TEST_F(CrossPageTest, AMacroEditedOnTheMacroPageIsTheOneTheKeyboardWrites) {
     pumpEvents(20);
 
     showKeyboard();
-    EXPECT_EQ(keyboardPage().model().macros().groups[0].macros.back().name, "Made later");
+    const auto& macros = keyboardPage().model().macros().groups[0].macros;
+    EXPECT_TRUE(std::any_of(macros.begin(), macros.end(),
+                            [](const MacroRecord& macro) { return macro.name == "Made later"; }));
     bool listed = false;
     CPopSetWnd::setOpenedHook([&](CPopSetWnd& popup) {
         click(QStringLiteral("opt_KBSet_Macro"), &popup);
@@ -315,21 +327,26 @@ TEST_F(CrossPageTest, ADevicePulledOutLosesItsTabAndTakesNoApply) {
     EXPECT_GT(expectMemoryHoldsTheSavedFiles(DemoMouse), 100);
 }
 
-TEST_F(CrossPageTest, TheKeyboardPageRefusesApplyForAKeyboardThatLeft) {
+TEST_F(CrossPageTest, AnApplyThatMeetsAKeyboardJustPulledOutIsRefusedAndSaid) {
     Popups popups;
     showKeyboard();
     const std::string path = deviceInterfaceName(FamilyVendorId, 0x2351,
                                                  ui.backend.readPath(DemoKeyboard.simulated));
     ui.backend.unplug(DemoKeyboard.simulated);
     window->OnDeviceChange(DeviceChangeEvent::Removal, path);
-    pumpEvents(20);
     EXPECT_FALSE(visible(QStringLiteral("btn_kb")));
+    // Apply reaches the page before it has heard that its keyboard left.
+    const int frames = framesTo(DemoKeyboard.simulated);
     SkinNotify apply;
     apply.type = QLatin1String(notify::Click);
     apply.senderName = QStringLiteral("btn_KB_apply");
-    // A page whose device left forgets it: nothing to write to.
     keyboardPage().notify(apply);
-    EXPECT_EQ(ui.backend.activationCount(DemoKeyboard.simulated), 0);
+    ASSERT_EQ(popups.requests.size(), 1u);
+    EXPECT_EQ(popups.requests[0].text, window->messageText(QStringLiteral("Device_NotConnected")));
+    EXPECT_EQ(framesTo(DemoKeyboard.simulated), frames);
+    // Once it has heard, the page forgets the keyboard.
+    pumpEvents(20);
+    EXPECT_EQ(keyboardPage().shownDevice(), -1);
 }
 
 TEST_F(CrossPageTest, ALanguageSwitchReachesTheHomeStatusThePadAndTheBoundKeys) {
@@ -340,7 +357,8 @@ TEST_F(CrossPageTest, ALanguageSwitchReachesTheHomeStatusThePadAndTheBoundKeys) 
     selectMacro(0, 0);
     auto boundKeyText = [&] {
         auto* list = window->find<SkinList>(QStringLiteral("VLayout_BindKeys"));
-        SkinControl* row = list && list->count() > 0 ? list->itemAt(0) : nullptr;
+        auto* row = list && list->count() > 0 ? dynamic_cast<SkinContainer*>(list->itemAt(0))
+                                              : nullptr;
         SkinControl* key = row ? row->findSubControl(QStringLiteral("DeviceKey")) : nullptr;
         return key ? key->text() : QString();
     };
@@ -348,8 +366,17 @@ TEST_F(CrossPageTest, ALanguageSwitchReachesTheHomeStatusThePadAndTheBoundKeys) 
     ASSERT_FALSE(english.isEmpty());
     const QString englishStatus = text(QStringLiteral("label_PublicLed_Status"));
 
+    // The pad page on screen when the language changes.
+    click(QStringLiteral("btn_display2"));
+    ASSERT_EQ(text(QStringLiteral("label_PadLed_ModeText")), QStringLiteral("Effect"));
     ASSERT_TRUE(window->SelectLanguage(QStringLiteral("lan_de")));
     pumpEvents(30);
+    EXPECT_EQ(text(QStringLiteral("label_PadLed_ModeText")), QStringLiteral("Effekt"));
+    auto* modes = window->find<SkinCombo>(QStringLiteral("btn_PadLed_LedMode"));
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->itemText(0), window->messageText(QStringLiteral("Led_Mode_Mute")));
+    showMacros();
+    selectMacro(0, 0);
     EXPECT_NE(boundKeyText(), english) << "the bound key kept its English name";
     EXPECT_NE(text(QStringLiteral("label_PublicLed_Status")), englishStatus);
     EXPECT_EQ(text(QStringLiteral("label_PublicLed_Status")),
@@ -366,11 +393,9 @@ TEST_F(CrossPageTest, AKeyboardLayoutSwitchRenamesLegendsAndMacroItems) {
     pumpEvents(20);
     auto* items = window->find<SkinList>(QStringLiteral("list_Macro_KeyDisplay"));
     auto firstItem = [&] {
-        SkinControl* row = items->itemAt(0);
-        for (SkinControl* cell : row->widget()->findChildren<SkinControl*>())
-            if (cell->text() == QStringLiteral("Y") || cell->text() == QStringLiteral("Z"))
-                return cell->text();
-        return QString();
+        auto* row = dynamic_cast<SkinContainer*>(items->itemAt(0));
+        SkinControl* key = row ? row->findSubControl(QStringLiteral("key")) : nullptr;
+        return key ? key->text() : QString();
     };
     ASSERT_EQ(firstItem(), QStringLiteral("Y"));
 

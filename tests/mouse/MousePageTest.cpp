@@ -269,8 +269,14 @@ TEST_F(MousePageTest, ADpiKeyMovesThePageAndShowsTheNoticeWithoutTakingTheFocus)
     EXPECT_TRUE(notice->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_FALSE(notice->isActiveWindow());
     EXPECT_EQ(QApplication::focusWidget(), focused);
-    // The page took the level into its model; the file waits for Apply.
-    EXPECT_EQ(readTextFile(MouseConfigFile::configPath(folder())), fileBefore);
+    // The level is the mouse's own state: the file keeps it at once, and nothing else.
+    MouseConfigModel before;
+    MouseConfigModel after;
+    MouseConfigFile::fromJson(nlohmann::json::parse(fileBefore), before);
+    ASSERT_TRUE(MouseConfigFile::load(MouseConfigFile::configPath(folder()), after).ok());
+    EXPECT_EQ(after.cruseldpi, 3u);
+    before.cruseldpi = 3;
+    EXPECT_EQ(MouseConfigFile::toJson(after), MouseConfigFile::toJson(before));
 
     // A second change while it shows: the latest values.
     ui.backend.injectInputReport(SimulatedMouse, {6, 240 + 6, 0x80 | 1});
