@@ -17,9 +17,9 @@
 #include "keyboard/KeyboardPage.h"
 #include "lighting/HomePage.h"
 #include "lighting/PadPage.h"
+#include "macro/KeyboardLayout.h"
 #include "macro/MacroFileReadAhead.h"
 #include "macro/MacroPage.h"
-#include "macro/KeyboardLayout.h"
 #include "macro/MacroStore.h"
 #include "mouse/CPopPush.h"
 #include "mouse/MousePage.h"
@@ -44,8 +44,8 @@ public:
     explicit LayoutEvents(CMainWnd& window) : window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyboardLayoutChange && !forwarding &&
-            (watched == qApp || (watched->isWidgetType() &&
-                                 static_cast<QWidget*>(watched)->isWindow()))) {
+            (watched == qApp ||
+             (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))) {
             // Qt may tell several windows of one change: the keys are named again once.
             if (!queued_) {
                 queued_ = true;

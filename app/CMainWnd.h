@@ -207,7 +207,7 @@ private:
     bool changesQueued_ = false;
     std::unique_ptr<QObject> layoutEvents_;
     KeyboardLayoutWatcher* layoutWatcher_ = nullptr; // a child of the window
-    std::unique_ptr<ShellPage> mousePage_; // a MousePage
+    std::unique_ptr<ShellPage> mousePage_;           // a MousePage
     std::unique_ptr<ShellPage> keyboardPage_;
     std::unique_ptr<ShellPage> padPage_;
     std::unique_ptr<ShellPage> homePage_;

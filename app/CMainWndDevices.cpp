@@ -15,9 +15,8 @@
 #include "mouse/MouseDeviceEvents.h"
 #include "mouse/MousePage.h"
 
-#include <climits>
-
 #include <QFontMetrics>
+#include <climits>
 
 namespace varnix {
 namespace {
@@ -251,8 +250,8 @@ void CMainWnd::closeTabsOfDevicesGone() {
     for (const int kind : {int(TabMouse), int(TabKeyboard), int(TabPad)}) {
         const auto* page = dynamic_cast<const DevicePage*>(pageOfKind(kind));
         const int device = page ? page->shownDevice() : -1;
-        const bool shownGone = kind == tabKind_ && shownDevice_ >= 0 &&
-                               !workspace_->connected(shownDevice_);
+        const bool shownGone =
+            kind == tabKind_ && shownDevice_ >= 0 && !workspace_->connected(shownDevice_);
         if ((device < 0 || workspace_->connected(device)) && !shownGone)
             continue;
         setTabVisible(tabOfKind(kind), false);

@@ -56,8 +56,8 @@ void CMainWnd::ApplyLanguage(int index) {
     texts.keyFunctionNames = language_.codeTexts(languagefile::KeyFunctionPrefix, 16);
     texts.lockText = messageText(QString::fromLatin1(kbfiles::LockText)).toStdString();
     workspace_->setLanguage(std::move(texts));
-    for (ShellPage* page : {homePage_.get(), macroPage_.get(), mousePage_.get(),
-                            keyboardPage_.get(), padPage_.get()})
+    for (ShellPage* page :
+         {homePage_.get(), macroPage_.get(), mousePage_.get(), keyboardPage_.get(), padPage_.get()})
         page->languageChanged();
 
     // 5: every control that names a text id asks again.

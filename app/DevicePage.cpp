@@ -71,7 +71,8 @@ FileDialogRequest DevicePage::exchangeDialog(const char* titleKey) const {
 }
 
 void DevicePage::importFile() {
-    const QString file = FileDialogService::open(pageWidget(), exchangeDialog(dialogs_.importTitle));
+    const QString file =
+        FileDialogService::open(pageWidget(), exchangeDialog(dialogs_.importTitle));
     if (file.isEmpty())
         return;
     showOutcome(importFrom(file.toStdString()));
@@ -79,7 +80,8 @@ void DevicePage::importFile() {
 }
 
 void DevicePage::exportFile() {
-    const QString file = FileDialogService::save(pageWidget(), exchangeDialog(dialogs_.exportTitle));
+    const QString file =
+        FileDialogService::save(pageWidget(), exchangeDialog(dialogs_.exportTitle));
     if (file.isEmpty())
         return;
     showOutcome(exportTo(file.toStdString()));

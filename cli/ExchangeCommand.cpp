@@ -96,10 +96,10 @@ KindExchange exchangeFor(const char* extension, fs::path (*exportFile)(const fs:
 }
 
 const KindExchange* exchangeOf(std::int32_t devType) {
-    static const KindExchange mouse = exchangeFor<MousePageModel, mouseOf>(
-        mousefile::ExchangeExtension, mouseExportFile);
-    static const KindExchange keyboard = exchangeFor<KeyboardPageModel, keyboardOf>(
-        kbfiles::ExchangeExtension, sameFile);
+    static const KindExchange mouse =
+        exchangeFor<MousePageModel, mouseOf>(mousefile::ExchangeExtension, mouseExportFile);
+    static const KindExchange keyboard =
+        exchangeFor<KeyboardPageModel, keyboardOf>(kbfiles::ExchangeExtension, sameFile);
     static const KindExchange pad =
         exchangeFor<PadPageModel, padOf>(padfile::ExchangeExtension, sameFile);
     switch (devType) {
@@ -201,7 +201,8 @@ int runExport(CliContext& context, const CommandArguments& arguments) {
         exchangeTarget(request.command, request.files.front(), prepared.exchange->extension));
     if (!mayWriteExport(request.command, file, request.force))
         return ExitFailure;
-    const Outcome exported = prepared.exchange->exportTo(context.workspace(), *prepared.record, file);
+    const Outcome exported =
+        prepared.exchange->exportTo(context.workspace(), *prepared.record, file);
     if (!exported) {
         switch (exported.status) {
         case Status::Missing:
@@ -223,9 +224,9 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
     // The window's open dialog picks files only; a folder would read as an empty file.
     std::error_code error;
     const bool folder = fs::is_directory(file, error);
-    const Outcome imported = folder ? Outcome::failure(Status::Missing, file + " is a folder")
-                                    : prepared.exchange->importFrom(context.workspace(),
-                                                                     *prepared.record, file);
+    const Outcome imported =
+        folder ? Outcome::failure(Status::Missing, file + " is a folder")
+               : prepared.exchange->importFrom(context.workspace(), *prepared.record, file);
     if (imported)
         return ExitOk;
     switch (imported.status) {

@@ -14,7 +14,6 @@
 
 namespace varnix::cli {
 
-
 namespace {
 
 constexpr const char* GroupFileExtension = ".Macro.Config";

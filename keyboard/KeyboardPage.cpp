@@ -19,9 +19,9 @@
 #include "keyboard/KeyboardApply.h"
 #include "keyboard/KeyboardFiles.h"
 #include "kinds/DeviceKind.h"
-#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 #include "macro/KeyboardLayout.h"
+#include "workspace/Workspace.h"
 
 #include <QAction>
 #include <QCursor>
@@ -211,7 +211,7 @@ void KeyboardPage::openScrollMenu(const QString& knob, QWidget* anchor) {
     shown->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(shown, &QMenu::triggered, host(), [this](QAction* action) {
         main().postMessage(WM_MenuClick,
-                          reinterpret_cast<qintptr>(new QString(action->objectName())));
+                           reinterpret_cast<qintptr>(new QString(action->objectName())));
     });
     shown->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
 }

@@ -80,8 +80,7 @@ void KeyboardPageModel::setFunctionNames(std::map<int, std::string> names) {
     rebuildKeyTexts();
 }
 
-Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder,
-                                std::string modelName) {
+Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::string modelName) {
     folder_ = modelFolder;
     modelName_ = std::move(modelName);
     if (catalogue_.keyFunctions().empty())

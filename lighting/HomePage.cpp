@@ -11,8 +11,8 @@
 #include "common/Diagnostics.h"
 #include "common/WindowMessage.h"
 #include "kinds/DeviceKind.h"
-#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <algorithm>

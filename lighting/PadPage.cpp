@@ -10,8 +10,8 @@
 #include "common/Diagnostics.h"
 #include "device/PadWriter.h"
 #include "kinds/DeviceKind.h"
-#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
+#include "workspace/Workspace.h"
 
 namespace varnix {
 namespace {
@@ -52,7 +52,7 @@ void PadPage::notify(const SkinNotify& message) {
         apply();
     else if (message.senderName == MoreButton)
         main().openMenu(QString::fromLatin1(MoreMenu),
-                       message.sender ? message.sender->widget() : nullptr);
+                        message.sender ? message.sender->widget() : nullptr);
 }
 
 void PadPage::showDevice(int deviceIndex, bool reload) {

@@ -484,14 +484,14 @@ void MacroPage::finishRename(SkinControl* sender) {
 
 void MacroPage::addGroup() {
     showOutcome(model().addGroup(text(macropage::NewGroup).toStdString(),
-                                text(macropage::NewMacro).toStdString()));
+                                 text(macropage::NewMacro).toStdString()));
     rebuildTree();
     selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
 }
 
 void MacroPage::addMacro() {
     showOutcome(model().addMacro(text(macropage::NewGroup).toStdString(),
-                                text(macropage::NewMacro).toStdString()));
+                                 text(macropage::NewMacro).toStdString()));
     rebuildTree();
     selectTreeEntry(model().treeIndexOf(model().selectedGroup(), model().selectedMacro()));
 }

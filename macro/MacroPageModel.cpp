@@ -27,8 +27,8 @@ Outcome MacroPageModel::open() {
     if (store_.fileState == MacroFileState::NotRead)
         loaded = store_.LoadMacroFile();
     else if (store_.fileState == MacroFileState::Unreadable)
-        loaded = Outcome::failure(Status::Invalid, "the macro file " + store_.filePath.string() +
-                                                       " does not read");
+        loaded = Outcome::failure(Status::Invalid,
+                                  "the macro file " + store_.filePath.string() + " does not read");
     opened_ = loaded.ok();
     clearSelection();
     return loaded;
@@ -39,8 +39,7 @@ void MacroPageModel::storeChanged() {
         clearSelection();
         return;
     }
-    if (macroSelected() &&
-        macro_ >= int(store_.groups[std::size_t(group_)].macros.size())) {
+    if (macroSelected() && macro_ >= int(store_.groups[std::size_t(group_)].macros.size())) {
         selectGroup(group_);
         return;
     }

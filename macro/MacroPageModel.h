@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The macro page's model: the one macro store of the process, what is selected in the tree and
-// in the item list, and every edit the page offers, named after what the user does. Refusals come back as
-// outcomes with the page's message keys ("SelWarn", "Exceed", "SelOne", "SelMacro").
+// in the item list, and every edit the page offers, named after what the user does. Refusals come
+// back as outcomes with the page's message keys ("SelWarn", "Exceed", "SelOne", "SelMacro").
 #pragma once
 
 #include "common/Outcome.h"

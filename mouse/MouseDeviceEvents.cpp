@@ -52,20 +52,16 @@ bool switchesProfile(const MouseConfigModel& model, const MouseReport& report) {
 
 std::optional<MouseConfigModel> StoreDpiStageFromDevice(const std::filesystem::path& modelFolder,
                                                         const MouseReport& report) {
-    return storeFromDevice(
-        modelFolder, report, switchesDpiStage,
-        [&](MouseConfigModel& model) {
-            model.cruseldpi = static_cast<std::uint32_t>(report.value);
-        });
+    return storeFromDevice(modelFolder, report, switchesDpiStage, [&](MouseConfigModel& model) {
+        model.cruseldpi = static_cast<std::uint32_t>(report.value);
+    });
 }
 
 std::optional<MouseConfigModel> StoreProfileFromDevice(const std::filesystem::path& modelFolder,
                                                        const MouseReport& report) {
-    return storeFromDevice(
-        modelFolder, report, switchesProfile,
-        [&](MouseConfigModel& model) {
-            model.curporfile = static_cast<std::uint32_t>(report.value);
-        });
+    return storeFromDevice(modelFolder, report, switchesProfile, [&](MouseConfigModel& model) {
+        model.curporfile = static_cast<std::uint32_t>(report.value);
+    });
 }
 
 } // namespace varnix

@@ -29,8 +29,8 @@ ParameterImage MouseModelImage::build(const std::filesystem::path& resourceRoot,
         MacroStore::ReadMacroList(resourceRoot / MouseShortcutFile);
     const MouseFeatureProfile feature = MouseFeatureProfile::read(modelFolder);
     const MouseDeviceValues values = MouseDeviceValues::fromModel(model, macros);
-    const MouseImageInput input{values, feature, MouseImageBuilder::extendedLayout(feature),
-                                macros, shortcuts};
+    const MouseImageInput input{values, feature, MouseImageBuilder::extendedLayout(feature), macros,
+                                shortcuts};
     return MouseImageBuilder::build(input, warnings);
 }
 

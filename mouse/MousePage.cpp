@@ -13,10 +13,10 @@
 #include "common/Diagnostics.h"
 #include "device/MouseWriter.h"
 #include "kinds/DeviceKind.h"
-#include "workspace/Workspace.h"
 #include "lighting/CPopColorWnd.h"
 #include "mouse/MouseModelImage.h"
 #include "mouse/PopMouseKeySel.h"
+#include "workspace/Workspace.h"
 
 #include <QMetaObject>
 
@@ -130,7 +130,7 @@ void MousePage::click(const SkinNotify& message) {
         tryOnMouse();
     } else if (sender == MoreButton) {
         main().openMenu(QString::fromLatin1(MoreMenu),
-                       message.sender ? message.sender->widget() : nullptr);
+                        message.sender ? message.sender->widget() : nullptr);
     } else if (sender == SystemButton) {
         openSystemSettings();
     } else if (const int key = indexAfter(sender, mousemodel::BindingPrefix); key >= 0) {

@@ -6,9 +6,9 @@
 #include "app/FileDialogService.h"
 #include "app/PopupService.h"
 #include "common/Diagnostics.h"
+#include "common/WindowMessage.h"
 #include "device/MouseWriter.h"
 #include "kinds/DeviceKind.h"
-#include "common/WindowMessage.h"
 #include "mouse/MousePage.h"
 
 #include <QProcess>

@@ -196,8 +196,7 @@ public:
 private:
     void resolveMacroKeys(MouseConfigModel& model) const;
     void takeLighting();
-    template <typename Accepts, typename Store>
-    bool storeFromDevice(Accepts accepts, Store store);
+    template <typename Accepts, typename Store> bool storeFromDevice(Accepts accepts, Store store);
 
     MacroStore* store_;
     std::filesystem::path folder_;

@@ -104,8 +104,8 @@ void Workspace::applyLanguage(KeyboardPageModel& keyboard) const {
     keyboard.setLockText(language_.lockText);
 }
 
-MousePageModel& Workspace::mouse(const std::filesystem::path& folder,
-                                 const std::string& modelName, Outcome* loaded) {
+MousePageModel& Workspace::mouse(const std::filesystem::path& folder, const std::string& modelName,
+                                 Outcome* loaded) {
     auto found = mice_.find(folder);
     if (found == mice_.end()) {
         auto document = std::make_unique<MousePageModel>(macros());
@@ -319,16 +319,16 @@ std::vector<MacroBindingRow> Workspace::boundKeys(const std::string& grpGuid,
             if (const DeviceRecord* row = catalogueRow(device, DevTypeMouse))
                 if (MousePageModel* mouse = mouseOf(*row);
                     mouse && mouse->fileState() != MouseFileState::Unreadable) {
-                    addKeys(device, MousePageModel::keysPlaying(mouse->savedModel(), grpGuid,
-                                                                macro.guid,
-                                                                mouse->functionTable()));
+                    addKeys(device,
+                            MousePageModel::keysPlaying(mouse->savedModel(), grpGuid, macro.guid,
+                                                        mouse->functionTable()));
                     continue;
                 }
         if (type != DevTypeMouse)
             if (const DeviceRecord* row = catalogueRow(device, DevTypeKeyboard))
                 if (KeyboardPageModel* keyboard = keyboardOf(*row)) {
-                    addKeys(device, keyboard->keysPlaying(keyboard->savedConfig(), grpGuid,
-                                                          macro.guid));
+                    addKeys(device,
+                            keyboard->keysPlaying(keyboard->savedConfig(), grpGuid, macro.guid));
                     continue;
                 }
         if (const auto stored = macro.bindings.find(device); stored != macro.bindings.end())

@@ -22,8 +22,8 @@
 #include "cli/settings/LedPanelSettings.h"
 #include "cli/settings/MouseSettingsKeys.h"
 #include "common/Diagnostics.h"
-#include "workspace/Workspace.h"
 #include "mouse/MouseDeviceValues.h"
+#include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +49,7 @@ MousePageModel& loadPage(const SettingsScope& scope) {
     if (const Outcome macros = workspace.macroLoad(); !macros)
         throw UsageError("the macro file: " + macros.detail);
     Outcome loaded = Outcome::done();
-    MousePageModel& page =
-        workspace.mouse(scope.modelFolder, scope.record->DevName, &loaded);
+    MousePageModel& page = workspace.mouse(scope.modelFolder, scope.record->DevName, &loaded);
     if (!loaded)
         throw UsageError(scope.record->DevName + ": " + loaded.detail);
     return page;

@@ -154,16 +154,17 @@ protected:
             const auto at = std::size_t(std::stoi(address, nullptr, 16));
             EXPECT_LT(at, memory.size());
             if (at < memory.size()) {
-                EXPECT_EQ(int(memory[at]), std::stoi(byte, nullptr, 16)) << "address " << address
-                                                                          << " of " << demo.kind;
+                EXPECT_EQ(int(memory[at]), std::stoi(byte, nullptr, 16))
+                    << "address " << address << " of " << demo.kind;
             }
         }
         return compared;
     }
     int framesTo(int simulated) {
         const std::vector<SimulatedFrame> frames = ui.backend.frames();
-        return int(std::count_if(frames.begin(), frames.end(),
-                                 [&](const SimulatedFrame& frame) { return frame.device == simulated; }));
+        return int(std::count_if(frames.begin(), frames.end(), [&](const SimulatedFrame& frame) {
+            return frame.device == simulated;
+        }));
     }
     MacroStore macroFile() {
         MacroStore file(ui.root());
@@ -172,9 +173,8 @@ protected:
     }
     MouseConfigModel mouseFile() {
         MouseConfigModel saved;
-        EXPECT_TRUE(MouseConfigFile::load(MouseConfigFile::configPath(
-                                              ui.root() / "MouseKorv/MouseA"),
-                                          saved)
+        EXPECT_TRUE(MouseConfigFile::load(
+                        MouseConfigFile::configPath(ui.root() / "MouseKorv/MouseA"), saved)
                         .ok());
         return saved;
     }
@@ -298,7 +298,8 @@ TEST_F(CrossPageTest, ADevicePulledOutLosesItsTabAndTakesNoApply) {
     showKeyboard();
     ASSERT_TRUE(visible(QStringLiteral("btn_Null")));
     const auto name = [&] {
-        return deviceInterfaceName(FamilyVendorId, 0x1441, ui.backend.readPath(DemoMouse.simulated));
+        return deviceInterfaceName(FamilyVendorId, 0x1441,
+                                   ui.backend.readPath(DemoMouse.simulated));
     };
     const std::string path = name();
     ui.backend.unplug(DemoMouse.simulated);
@@ -330,8 +331,8 @@ TEST_F(CrossPageTest, ADevicePulledOutLosesItsTabAndTakesNoApply) {
 TEST_F(CrossPageTest, AnApplyThatMeetsAKeyboardJustPulledOutIsRefusedAndSaid) {
     Popups popups;
     showKeyboard();
-    const std::string path = deviceInterfaceName(FamilyVendorId, 0x2351,
-                                                 ui.backend.readPath(DemoKeyboard.simulated));
+    const std::string path =
+        deviceInterfaceName(FamilyVendorId, 0x2351, ui.backend.readPath(DemoKeyboard.simulated));
     ui.backend.unplug(DemoKeyboard.simulated);
     window->OnDeviceChange(DeviceChangeEvent::Removal, path);
     EXPECT_FALSE(visible(QStringLiteral("btn_kb")));
@@ -357,8 +358,8 @@ TEST_F(CrossPageTest, ALanguageSwitchReachesTheHomeStatusThePadAndTheBoundKeys) 
     selectMacro(0, 0);
     auto boundKeyText = [&] {
         auto* list = window->find<SkinList>(QStringLiteral("VLayout_BindKeys"));
-        auto* row = list && list->count() > 0 ? dynamic_cast<SkinContainer*>(list->itemAt(0))
-                                              : nullptr;
+        auto* row =
+            list && list->count() > 0 ? dynamic_cast<SkinContainer*>(list->itemAt(0)) : nullptr;
         SkinControl* key = row ? row->findSubControl(QStringLiteral("DeviceKey")) : nullptr;
         return key ? key->text() : QString();
     };

@@ -39,8 +39,8 @@ protected:
         catalogue.LoadCatalogue(root());
         catalogue.OpenCatalogueDevices();
         workspace.setCatalogue(&catalogue);
-        subscription = workspace.observe(
-            [this](const WorkspaceChange& change) { told.push_back(change); });
+        subscription =
+            workspace.observe([this](const WorkspaceChange& change) { told.push_back(change); });
     }
 
     fs::path root() const { return dir.path() / "res"; }
@@ -203,15 +203,15 @@ TEST_F(WorkspaceTest, TheLanguageNamesTheKeysOfEveryDocumentAndTheBoundKeys) {
     MacroRecord stranger = macro;
     stranger.bindings["Someone Else"] = {{"KBProfile2", "Q"}};
     rows = workspace.boundKeys(group, stranger);
-    EXPECT_NE(std::find(rows.begin(), rows.end(), MacroBindingRow{"Someone Else", "KBProfile2", "Q"}),
-              rows.end());
+    EXPECT_NE(
+        std::find(rows.begin(), rows.end(), MacroBindingRow{"Someone Else", "KBProfile2", "Q"}),
+        rows.end());
 }
 
 TEST_F(WorkspaceTest, ObserversLeaveWhenTheirSubscriptionEnds) {
     int seen = 0;
     {
-        Workspace::Subscription own =
-            workspace.observe([&](const WorkspaceChange&) { ++seen; });
+        Workspace::Subscription own = workspace.observe([&](const WorkspaceChange&) { ++seen; });
         workspace.devicesChanged();
         EXPECT_EQ(seen, 1);
     }
