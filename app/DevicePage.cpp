@@ -8,6 +8,7 @@
 #include "common/Diagnostics.h"
 #include "device/ApplyWriter.h"
 #include "kinds/DeviceKind.h"
+#include "lighting/CPopColorWnd.h"
 #include "workspace/Workspace.h"
 
 namespace varnix {
@@ -51,6 +52,20 @@ ApplyResult DevicePage::writeToDevice(ApplyWriter& writer) {
     main_.stopLightingRepeat();
     writer.setTarget(record);
     return CapplyProgressWnd::RunApply(*deviceKindOf(devType_), writer, &main_, pageWidget());
+}
+
+void DevicePage::attachPanel(LedPanelModel& model, PageCode pageCode,
+                             std::function<void()> beforePicker) {
+    if (!panel_)
+        // The picker's answer comes back as "popcolor_ok" through the main window.
+        panel_ = std::make_unique<LedPanelController>(
+            host()->manager(), model,
+            [this, pageCode, beforePicker = std::move(beforePicker)](int, std::uint32_t current) {
+                if (beforePicker)
+                    beforePicker();
+                CPopColorWnd::RunColorPicker(pageWidget(), &main_, pageCode, current);
+            });
+    panel_->setModel(model);
 }
 
 bool DevicePage::menuCommand(const QString& item) {

@@ -6,11 +6,15 @@
 #pragma once
 
 #include "app/ShellPage.h"
+#include "common/WindowMessage.h"
 #include "device/ApplyResult.h"
+#include "lighting/LedPanelController.h"
 
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -57,6 +61,13 @@ protected:
     // Tells the user that the device shown is not connected when it is not; true when it is.
     bool requireDevice();
 
+    // The lighting panel shows a document's record; the panel is made for the first one. A colour
+    // button opens the picker for the page of `pageCode`, after `beforePicker`.
+    void attachPanel(LedPanelModel& model, PageCode pageCode,
+                     std::function<void()> beforePicker = {});
+    // Null before a device was shown.
+    LedPanelController* panel() const { return panel_.get(); }
+
     // The more menu: "Import", "Export", "Reset"; false for another item.
     bool menuCommand(const QString& item);
     // The kind's own steps of the more menu.
@@ -81,6 +92,7 @@ private:
     CMainWnd& main_;
     std::int32_t devType_;
     ExchangeDialogs dialogs_;
+    std::unique_ptr<LedPanelController> panel_;
 };
 
 } // namespace varnix

@@ -106,7 +106,7 @@ void KeyboardPage::notify(const SkinNotify& message) {
     } else if (type == QLatin1String("PopSetValue")) {
         popupResult(int(message.wParam));
     } else if (type == QLatin1String("popcolor_ok")) {
-        panel_->colourChosen(static_cast<std::uint32_t>(message.wParam));
+        panel()->colourChosen(static_cast<std::uint32_t>(message.wParam));
     } else if (type == QLatin1String("MyMenuClick")) {
         if (const auto* item = reinterpret_cast<const QString*>(message.wParam))
             menuCommand(*item);
@@ -120,7 +120,7 @@ void KeyboardPage::notify(const SkinNotify& message) {
         if (auto* option = host()->find<SkinOption>(sender); option && option->isSelected())
             if (auto* tabs = host()->find<SkinTabLayout>(ViewTabs))
                 tabs->selectItem(sender == ViewKeys ? 0 : 1);
-    } else if (panel_->handle(message)) {
+    } else if (panel()->handle(message)) {
         return;
     } else if (type == QLatin1String(notify::Click)) {
         click(message);
@@ -267,12 +267,7 @@ void KeyboardPage::showDevice(int deviceIndex, bool reload) {
         deviceState_ = {};
     device_ = deviceIndex;
     model_ = document;
-    if (!panel_)
-        panel_ = std::make_unique<LedPanelController>(
-            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
-                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodeKeyboard, current);
-            });
-    panel_->setModel(model_->panel());
+    attachPanel(model_->panel(), PageCodeKeyboard);
     layOut(model_->folder());
     // Read again on request; the first read happened when the workspace made the document.
     if (reload)
@@ -305,7 +300,7 @@ void KeyboardPage::fillFnFunctions() {
 void KeyboardPage::showModel() {
     applyRows(model_->legendRows());
     applyRows(model_->showRows(fnKeyIndex()));
-    panel_->show();
+    panel()->show();
 }
 
 void KeyboardPage::languageChanged() {

@@ -76,7 +76,6 @@ private:
 
     KeyboardPageModel* model_ = nullptr;
     KeyboardDeviceState deviceState_;
-    std::unique_ptr<LedPanelController> panel_;
     QString pendingKey_;
     QString pendingKnob_;
 };

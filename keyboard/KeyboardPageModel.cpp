@@ -5,6 +5,7 @@
 #include "common/FileNames.h"
 #include "keyboard/KeyLegends.h"
 #include "keyboard/KeyboardFiles.h"
+#include "macro/DeviceKeyRecords.h"
 #include "macro/KeyNames.h"
 #include "macro/KeyboardLayout.h"
 #include "macro/ScanCodes.h"
@@ -409,22 +410,10 @@ Outcome KeyboardPageModel::handCrossReference() {
     if (store_->groups.empty())
         return Outcome::done();
     const KeyboardConfig saved = savedConfig();
-    bool changed = false;
-    for (MacroGroup& group : store_->groups)
-        for (MacroRecord& macro : group.macros) {
-            std::vector<MacroKeyBinding> users = keysPlaying(saved, group.guid, macro.guid);
-            const auto found = macro.bindings.find(modelName_);
-            if (users.empty()) {
-                if (found != macro.bindings.end()) {
-                    macro.bindings.erase(found);
-                    changed = true;
-                }
-            } else if (found == macro.bindings.end() || found->second != users) {
-                macro.bindings[modelName_] = std::move(users);
-                changed = true;
-            }
-        }
-    if (!changed)
+    if (!recordDeviceKeys(store_->groups, modelName_,
+                          [&](const std::string& grpGuid, const std::string& macGuid) {
+                              return keysPlaying(saved, grpGuid, macGuid);
+                          }))
         return Outcome::done();
     store_->RebuildDocument();
     return store_->SaveMacroFile();

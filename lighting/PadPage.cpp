@@ -36,7 +36,7 @@ void PadPage::notify(const SkinNotify& message) {
     if (device_ < 0)
         return;
     if (type == QLatin1String("popcolor_ok")) {
-        panel_->colourChosen(static_cast<std::uint32_t>(message.wParam));
+        panel()->colourChosen(static_cast<std::uint32_t>(message.wParam));
         return;
     }
     if (type == QLatin1String("MyMenuClick")) {
@@ -44,7 +44,7 @@ void PadPage::notify(const SkinNotify& message) {
             DevicePage::menuCommand(*item);
         return;
     }
-    if (panel_->handle(message))
+    if (panel()->handle(message))
         return;
     if (type != QLatin1String(notify::Click))
         return;
@@ -72,18 +72,12 @@ void PadPage::showDevice(int deviceIndex, bool reload) {
     }
     device_ = deviceIndex;
     model_ = document;
-    if (!panel_)
-        panel_ = std::make_unique<LedPanelController>(
-            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
-                // The picker's answer comes back as "popcolor_ok" through the main window.
-                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodePad, current);
-            });
-    panel_->setModel(model_->panel());
+    attachPanel(model_->panel(), PageCodePad);
     layOut(model_->folder());
     if (reload)
         loaded = model_->load(model_->folder(), record.DevName);
     showOutcome(loaded);
-    panel_->show();
+    panel()->show();
 }
 
 void PadPage::layOut(const std::filesystem::path& folder) {
@@ -100,13 +94,13 @@ void PadPage::layOut(const std::filesystem::path& folder) {
 
 void PadPage::languageChanged() {
     ShellPage::languageChanged();
-    if (device_ >= 0 && panel_)
-        panel_->show();
+    if (device_ >= 0 && panel())
+        panel()->show();
 }
 
 void PadPage::showDocument() {
-    if (panel_)
-        panel_->show();
+    if (panel())
+        panel()->show();
 }
 
 void PadPage::deviceConfig(int operation) {
@@ -152,7 +146,7 @@ void PadPage::resetToFactory() {
     showOutcome(reset);
     if (!reset)
         return;
-    panel_->show();
+    panel()->show();
     main().stopLightingRepeat();
     write();
 }

@@ -53,7 +53,6 @@ private:
     void write();
 
     PadPageModel* model_ = nullptr;
-    std::unique_ptr<LedPanelController> panel_;
 };
 
 } // namespace varnix

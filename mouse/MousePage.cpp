@@ -81,7 +81,7 @@ void MousePage::notify(const SkinNotify& message) {
         if (pendingDpiColour_)
             apply(model_->setDpiColour(*pendingDpiColour_, colour));
         else
-            panel_->colourChosen(colour);
+            panel()->colourChosen(colour);
         return;
     }
     if (type == QLatin1String("PopSetValue")) {
@@ -104,7 +104,7 @@ void MousePage::notify(const SkinNotify& message) {
             markKey(sender, false);
         return;
     }
-    if (panel_->handle(message)) {
+    if (panel()->handle(message)) {
         // The mouse lays its lighting out by its own mode table.
         if (sender == QLatin1String("btn_MouseLed_LedMode") ||
             sender.startsWith(QLatin1String("chk_MouseLed_ColEn")))
@@ -214,13 +214,7 @@ void MousePage::showDevice(int deviceIndex, bool reload) {
     device_ = deviceIndex;
     model_ = document;
     pendingDpiColour_.reset();
-    if (!panel_)
-        panel_ = std::make_unique<LedPanelController>(
-            host()->manager(), model_->panel(), [this](int, std::uint32_t current) {
-                pendingDpiColour_.reset();
-                CPopColorWnd::RunColorPicker(pageWidget(), &main(), PageCodeMouse, current);
-            });
-    panel_->setModel(model_->panel());
+    attachPanel(model_->panel(), PageCodeMouse, [this] { pendingDpiColour_.reset(); });
     layOut(model_->folder());
     // Read again on request; the first read happened when the workspace made the document.
     if (reload)

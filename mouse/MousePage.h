@@ -85,7 +85,6 @@ private:
     void openSystemSettings();
 
     MousePageModel* model_ = nullptr;
-    std::unique_ptr<LedPanelController> panel_;
     bool warnedPositions_ = false;
     // The DPI level whose colour the picker is choosing (a lighting slot otherwise).
     std::optional<int> pendingDpiColour_;

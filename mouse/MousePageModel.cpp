@@ -3,6 +3,7 @@
 
 #include "common/Diagnostics.h"
 #include "device/MouseFeatureProfile.h"
+#include "macro/DeviceKeyRecords.h"
 #include "mouse/MouseConfigFile.h"
 #include "mouse/MouseDeviceEvents.h"
 
@@ -551,22 +552,10 @@ std::vector<MacroKeyBinding> MousePageModel::keysPlaying(const MouseConfigModel&
 bool MousePageModel::recordMacroUsage(std::vector<MacroGroup>& macros,
                                       const MouseConfigModel& model, const std::string& mouseName,
                                       const MouseFunctionTable& table) {
-    bool changed = false;
-    for (MacroGroup& group : macros)
-        for (MacroRecord& macro : group.macros) {
-            std::vector<MacroKeyBinding> keys = keysPlaying(model, group.guid, macro.guid, table);
-            const auto found = macro.bindings.find(mouseName);
-            if (keys.empty()) {
-                if (found != macro.bindings.end()) {
-                    macro.bindings.erase(found);
-                    changed = true;
-                }
-            } else if (found == macro.bindings.end() || found->second != keys) {
-                macro.bindings[mouseName] = std::move(keys);
-                changed = true;
-            }
-        }
-    return changed;
+    return recordDeviceKeys(macros, mouseName,
+                            [&](const std::string& grpGuid, const std::string& macGuid) {
+                                return keysPlaying(model, grpGuid, macGuid, table);
+                            });
 }
 
 } // namespace varnix

@@ -45,17 +45,6 @@ struct Demo {
 constexpr Demo DemoMouse{0, 0, "mouse"};
 constexpr Demo DemoKeyboard{1, 5, "keyboard"};
 
-struct Popups {
-    explicit Popups(int answer = 0) {
-        PopupService::setResponder([this, answer](const PopupRequest& request) {
-            requests.push_back(request);
-            return answer;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    std::vector<PopupRequest> requests;
-};
-
 class CrossPageTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/CMainWnd.h"
+#include "app/PopupService.h"
 #include "app/skin/SkinImage.h"
 #include "device/SimulatedBackend.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +31,25 @@ inline std::vector<VirtualDeviceSetup> demoDevices() {
     return {simDevice(0x1441, "Tavro_Quenra-Rum1"), simDevice(0x2351, "Tavro_Quenra-Sel1"),
             simDevice(0x3031, "Tavro_Quenra-Wel1")};
 }
+
+// Answers every message box and question with `answer` while it lives, and keeps what was asked.
+struct Popups {
+    explicit Popups(int answer = 0) {
+        PopupService::setResponder([this, answer](const PopupRequest& request) {
+            requests.push_back(request);
+            return answer;
+        });
+    }
+    ~Popups() { PopupService::setResponder({}); }
+    Popups(const Popups&) = delete;
+    Popups& operator=(const Popups&) = delete;
+    // Whether a box whose text holds `text` was shown.
+    bool shown(const QString& text) const {
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const PopupRequest& r) { return r.text.contains(text); });
+    }
+    std::vector<PopupRequest> requests;
+};
 
 // Lets queued events run for a while.
 inline void pumpEvents(int ms = 50) {

@@ -5,6 +5,7 @@
 #include "app/WaylandLayoutEvents.h"
 #include "macro/KeyboardLayout.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/KeymapText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,19 +26,7 @@ namespace varnix {
 namespace {
 
 using test::DiagnosticCapture;
-
-// The xkb text of a keymap with the given layouts, as a compositor would send it.
-std::string keymapText(const char* layouts) {
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
-    xkb_rule_names names{"evdev", "pc105", layouts, "", ""};
-    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
-    std::string result = text ? text : "";
-    std::free(text);
-    xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
-    return result;
-}
+using test::keymapText;
 
 // A Wayland server with one seat that has a keyboard, talking to one client connection over a
 // socket pair, both ends driven from the test's thread.

@@ -31,17 +31,6 @@ namespace fs = std::filesystem;
 constexpr int SimulatedKeyboard = 1; // the second demo device
 constexpr int MatrixOffset = 72;     // the key matrix, column-major, from the base address 0
 
-struct Popups {
-    Popups() {
-        PopupService::setResponder([this](const PopupRequest& request) {
-            requests.push_back(request);
-            return 0;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    std::vector<PopupRequest> requests;
-};
-
 void clickWidget(SkinWindow& window, const QString& name) {
     SkinControl* control = window.findControl(name);
     ASSERT_NE(control, nullptr) << name.toStdString();

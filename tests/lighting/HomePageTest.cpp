@@ -34,17 +34,6 @@ constexpr int PadModeByte = 305;
 // A write to three devices takes about half a second with the protocol's pauses.
 constexpr int WriteTimeoutMs = 20000;
 
-struct Popups {
-    Popups() {
-        PopupService::setResponder([this](const PopupRequest& request) {
-            requests.push_back(request);
-            return 0;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    std::vector<PopupRequest> requests;
-};
-
 // Holds the first frame any device receives until released, so that a write stays on its way.
 class FrameGate {
 public:

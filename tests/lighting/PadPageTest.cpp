@@ -22,18 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr int SimulatedPad = 2; // the third demo device
 
-// Answers every popup and records it.
-struct Popups {
-    Popups() {
-        PopupService::setResponder([this](const PopupRequest& request) {
-            requests.push_back(request);
-            return 0;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    std::vector<PopupRequest> requests;
-};
-
 class PadPageTest : public ::testing::Test {
 protected:
     void SetUp() override {

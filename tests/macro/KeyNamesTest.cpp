@@ -5,6 +5,7 @@
 #include "macro/KeyboardLayout.h"
 #include "macro/XkbKeyboardLayout.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/KeymapText.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 namespace varnix {
 namespace {
 
+using test::keymapText;
 using test::ScopedEnvironment;
 
 // A layout that gives exactly the characters it is told to.
@@ -199,19 +201,6 @@ TEST(XkbKeyboardLayoutTest, EnvironmentNamesTheLayoutWithoutADisplay) {
         EXPECT_EQ(fallback->name(), "us");
         EXPECT_EQ(fallback->upperCharacter(0x15), "Y");
     }
-}
-
-// The xkb text of a keymap with the given layouts, as a Wayland compositor sends it.
-std::string keymapText(const char* layouts) {
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
-    xkb_rule_names names{"evdev", "pc105", layouts, "", ""};
-    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
-    std::string result = text ? text : "";
-    std::free(text);
-    xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
-    return result;
 }
 
 TEST(XkbKeyboardLayoutTest, KeymapTextGivesTheGroupAskedFor) {

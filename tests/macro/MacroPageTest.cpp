@@ -26,17 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Popups {
-    explicit Popups(int answer = 0) {
-        PopupService::setResponder([this, answer](const PopupRequest& request) {
-            requests.push_back(request);
-            return answer;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    std::vector<PopupRequest> requests;
-};
-
 class MacroPageTest : public ::testing::Test {
 protected:
     void SetUp() override {

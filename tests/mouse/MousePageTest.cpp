@@ -28,22 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr int SimulatedMouse = 0; // the first demo device, a MouseA
 
-// Answers every popup and records it.
-struct Popups {
-    Popups() {
-        PopupService::setResponder([this](const PopupRequest& request) {
-            requests.push_back(request);
-            return 0;
-        });
-    }
-    ~Popups() { PopupService::setResponder({}); }
-    bool shown(const QString& text) const {
-        return std::any_of(requests.begin(), requests.end(),
-                           [&](const PopupRequest& r) { return r.text.contains(text); });
-    }
-    std::vector<PopupRequest> requests;
-};
-
 class MousePageTest : public ::testing::Test {
 protected:
     explicit MousePageTest(const std::string& settings = "[Set]\nLanguage=1\nDpiPopEn=1\n")
