@@ -89,6 +89,10 @@ CMainWnd::CMainWnd(Options options)
     updates_ = std::make_unique<UpdateController>(*this);
     setWindowIcon(QIcon(SkinImage::resolvePath(AppIcon)));
     workspace_->setCatalogue(catalogue_.get());
+    reportWrite_ = new QTimer(this);
+    reportWrite_->setSingleShot(true);
+    reportWrite_->setInterval(ReportWriteDelayMs);
+    connect(reportWrite_, &QTimer::timeout, this, [this] { workspace_->writeReports(); });
     journal_ = workspace_->journal();
     setProcessApplyJournal(journal_);
     // The pages hear of a change once the step that made it is over, all in one turn.
@@ -133,6 +137,8 @@ CMainWnd::~CMainWnd() {
     if (options_.hotplug)
         options_.hotplug->stop();
     events_.reset();
+    // A report that came just before the end is kept.
+    workspace_->writeReports();
     workspaceSubscription_ = {};
     delete dpiPopup_;
     updates_.reset();

@@ -184,6 +184,7 @@ private:
     void applyFonts();
     void startDeviceEvents();
     // A mouse reported a new DPI stage (2031) or profile (2032).
+    static constexpr int ReportWriteDelayMs = 300;
     void onMouseReport(int message, qintptr wParam, qintptr lParam);
     void noteDeviceList();
     // Asks, once per run, whether to write the saved settings to each connected device whose
@@ -240,6 +241,8 @@ private:
     CPopTipWnd* tip_ = nullptr;
     CPopPush* dpiPopup_ = nullptr; // a top-level window of its own, deleted with the main window
     QTimer* lightingRepeat_ = nullptr;
+    // Writes the mouse files that device reports changed, a moment after the last report.
+    QTimer* reportWrite_ = nullptr;
     int selectedMouse_ = -1;
     int selectedKeyboard_ = -1;
     int selectedPad_ = -1;

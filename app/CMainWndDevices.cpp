@@ -16,6 +16,7 @@
 #include "mouse/MousePage.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 #include <climits>
 
 namespace varnix {
@@ -293,15 +294,19 @@ bool CMainWnd::OnDeviceChange(DeviceChangeEvent event, const std::string& interf
 namespace varnix {
 
 void CMainWnd::onMouseReport(int message, qintptr wParam, qintptr lParam) {
-    // The report goes into the mouse's document, saved and shown by every page at once.
+    // The report goes into the mouse's document and every page shows it at once; its file is
+    // written once the presses pause, so that a burst costs one write.
     const auto parameter = static_cast<std::uint64_t>(wParam);
     if (lParam < 0 || lParam > INT_MAX)
         return;
     if (message == WM_ProfileChanged) {
-        workspace_->mouseProfileReport(int(lParam), parameter);
+        if (workspace_->mouseProfileReport(int(lParam), parameter))
+            reportWrite_->start();
         return;
     }
     const std::optional<DpiPushInfo> shown = workspace_->mouseDpiReport(int(lParam), parameter);
+    if (shown)
+        reportWrite_->start();
     if (shown && settings_->dpiPopupEnabled() && dpiPopup_)
         dpiPopup_->showPush(*shown, messageText(QStringLiteral("Current DPI Position")));
 }

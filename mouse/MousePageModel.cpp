@@ -191,6 +191,7 @@ Outcome MousePageModel::reload() {
     takeLighting();
     saved_ = config();
     fileState_ = state;
+    reportsUnwritten_ = false;
     return Outcome::done();
 }
 
@@ -255,6 +256,7 @@ Outcome MousePageModel::save() {
         return saved.hasMessage() ? saved : saved.shown(messagekey::Error, mp::SaveErr);
     saved_ = model_;
     fileState_ = MouseFileState::Saved;
+    reportsUnwritten_ = false;
     return saveMacroUsage();
 }
 
@@ -497,16 +499,22 @@ bool MousePageModel::storeFromDevice(Accepts accepts, Store store) {
     store(saved_);
     model_ = config();
     store(model_);
-    // The report is the device's state: it is saved on its own, whatever else is being edited.
-    // A file that does not read is never written over; the report stays an edit then.
-    if (fileState_ == MouseFileState::Unreadable)
-        return true;
-    if (const Outcome written = MouseConfigFile::save(MouseConfigFile::configPath(folder_), saved_);
-        !written)
-        debugOutput("mouse page: the reported state cannot be saved: " + written.detail + "\n");
-    else
-        fileState_ = MouseFileState::Saved;
+    reportsUnwritten_ = true;
     return true;
+}
+
+Outcome MousePageModel::writeReports() {
+    if (!reportsUnwritten_ || fileState_ == MouseFileState::Unreadable)
+        return Outcome::done();
+    // The report is the device's state: it is saved on its own, whatever else is being edited.
+    const Outcome written = MouseConfigFile::save(MouseConfigFile::configPath(folder_), saved_);
+    if (!written) {
+        debugOutput("mouse page: the reported state cannot be saved: " + written.detail + "\n");
+        return written;
+    }
+    reportsUnwritten_ = false;
+    fileState_ = MouseFileState::Saved;
+    return written;
 }
 
 bool MousePageModel::storeDpiFromDevice(std::uint64_t wParam) {

@@ -170,10 +170,14 @@ public:
 
     // A DPI level or profile the mouse reported. It is stored when the reporting key of the
     // saved configuration's current profile switches DPI levels (profiles): in the saved
-    // configuration, written to MouseConfig.json with nothing else of the edits, and in the
-    // edited one. True when it was stored; a file that cannot be written keeps the edit only.
+    // configuration and in the edited one. True when it was stored; writeReports() then writes
+    // MouseConfig.json with nothing else of the edits (a burst of reports is written once).
     bool storeDpiFromDevice(std::uint64_t wParam);
     bool storeProfileFromDevice(std::uint64_t wParam);
+    // Writes the saved configuration when a report changed it since the last write. A file that
+    // does not read is never written over: the reports stay in memory then.
+    Outcome writeReports();
+    bool reportsUnwritten() const { return reportsUnwritten_; }
     // What the DPI popup shows for a DPI report, when the reporting key switches DPI levels.
     std::optional<DpiPushInfo> dpiPushFor(std::uint64_t wParam,
                                           const std::string& deviceName) const;
@@ -205,6 +209,7 @@ private:
     // The configuration as last read or saved.
     MouseConfigModel saved_;
     MouseFileState fileState_ = MouseFileState::None;
+    bool reportsUnwritten_ = false;
     MouseFunctionTable table_;
     LedPanelModel panel_;
 };

@@ -271,6 +271,13 @@ bool Workspace::mouseProfileReport(int deviceIndex, std::uint64_t wParam) {
     return true;
 }
 
+bool Workspace::writeReports() {
+    bool all = true;
+    for (auto& [folder, mouse] : mice_)
+        all = mouse->writeReports().ok() && all;
+    return all;
+}
+
 // --- language and layout ---
 
 void Workspace::setLanguage(WorkspaceLanguage language) {

@@ -140,6 +140,9 @@ public:
     std::optional<DpiPushInfo> mouseDpiReport(int deviceIndex, std::uint64_t wParam);
     // A profile the mouse reported; true when it was stored.
     bool mouseProfileReport(int deviceIndex, std::uint64_t wParam);
+    // Writes the mouse files the reports changed (the window waits for a quiet moment: a burst
+    // of key presses is written once); true when none is left unwritten.
+    bool writeReports();
 
     // --- language and keyboard layout ---
     void setLanguage(WorkspaceLanguage language);

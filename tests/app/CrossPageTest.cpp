@@ -267,14 +267,13 @@ TEST_F(CrossPageTest, AReportedDpiLevelIsNeitherLostNorWrittenOver) {
     window->postMessage(WM_DpiStage, qintptr(dpiStageParam(5, 2)), DemoMouse.row);
     pumpEvents(30);
     EXPECT_TRUE(window->find<SkinOption>(QStringLiteral("chk_MouseAdv_SelDPI2"))->isSelected());
-    EXPECT_EQ(mouseFile().cruseldpi, 2u);
+    QTRY_COMPARE(mouseFile().cruseldpi, 2u);
     EXPECT_EQ(mouseFile().firevalue, fire);
 
     // Hidden: stored, shown when the page comes back, and leaving the page keeps it.
     showHome();
     window->postMessage(WM_DpiStage, qintptr(dpiStageParam(5, 4)), DemoMouse.row);
-    pumpEvents(30);
-    EXPECT_EQ(mouseFile().cruseldpi, 4u);
+    QTRY_COMPARE(mouseFile().cruseldpi, 4u);
     showMouse();
     EXPECT_TRUE(window->find<SkinOption>(QStringLiteral("chk_MouseAdv_SelDPI4"))->isSelected());
     showKeyboard(); // leaving for another device page saves the mouse

@@ -222,8 +222,12 @@ TEST_F(MousePageModelTest, DeviceReportsAreSavedOnTheirOwnAndShown) {
     const std::uint32_t savedFire = savedFile().firevalue;
     ASSERT_NE(savedFire, 200u);
 
+    EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 1)));
     EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 3)));
     EXPECT_EQ(model().cruseldpi, 3u);
+    EXPECT_TRUE(page.reportsUnwritten());
+    ASSERT_TRUE(page.writeReports().ok());
+    EXPECT_FALSE(page.reportsUnwritten());
     EXPECT_EQ(savedFile().cruseldpi, 3u);
     EXPECT_EQ(savedFile().firevalue, savedFire);
     EXPECT_EQ(model().firevalue, 200u);
@@ -246,6 +250,7 @@ TEST_F(MousePageModelTest, DeviceReportsAreSavedOnTheirOwnAndShown) {
     // The profile, from a key that switches profiles.
     EXPECT_FALSE(page.storeProfileFromDevice(profileParam(5, 2)));
     EXPECT_TRUE(page.storeProfileFromDevice(profileParam(6, 2)));
+    ASSERT_TRUE(page.writeReports().ok());
     EXPECT_EQ(page.currentProfile(), 2);
     EXPECT_EQ(savedFile().curporfile, 2u);
     EXPECT_TRUE(hasRow(page.profileRows(), "btn_Mouse_SelProfile", "selecteditem", "Profile3"));
@@ -269,6 +274,7 @@ TEST_F(MousePageModelTest, AReportNeverWritesOverAFileThatDoesNotRead) {
     // The level is shown, the file stays as the user left it.
     EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 4)));
     EXPECT_EQ(model().cruseldpi, 4u);
+    EXPECT_TRUE(page.writeReports().ok());
     EXPECT_EQ(readTextFile(MouseConfigFile::configPath(folder())), "{ not json");
 }
 

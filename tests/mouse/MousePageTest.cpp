@@ -257,8 +257,8 @@ TEST_F(MousePageTest, ADpiKeyMovesThePageAndShowsTheNoticeWithoutTakingTheFocus)
     MouseConfigModel before;
     MouseConfigModel after;
     MouseConfigFile::fromJson(nlohmann::json::parse(fileBefore), before);
-    ASSERT_TRUE(MouseConfigFile::load(MouseConfigFile::configPath(folder()), after).ok());
-    EXPECT_EQ(after.cruseldpi, 3u);
+    QTRY_VERIFY(MouseConfigFile::load(MouseConfigFile::configPath(folder()), after).ok() &&
+                after.cruseldpi == 3u);
     before.cruseldpi = 3;
     EXPECT_EQ(MouseConfigFile::toJson(after), MouseConfigFile::toJson(before));
 

@@ -162,6 +162,7 @@ TEST_F(WorkspaceTest, AMouseReportIsSavedOnItsOwnAndTold) {
     ASSERT_TRUE(push);
     EXPECT_EQ(push->level, 5);
     EXPECT_EQ(mouse().model().cruseldpi, 4u);
+    EXPECT_TRUE(workspace.writeReports());
     MouseConfigModel file;
     ASSERT_TRUE(MouseConfigFile::load(MouseConfigFile::configPath(mouse().folder()), file).ok());
     EXPECT_EQ(file.cruseldpi, 4u);
