@@ -53,6 +53,7 @@ public:
                     &window_,
                     [this] {
                         queued_ = false;
+                        reloadActiveKeyboardLayout();
                         window_.keyboardLayoutChanged();
                     },
                     Qt::QueuedConnection);
@@ -109,7 +110,6 @@ CMainWnd::CMainWnd(Options options)
 }
 
 void CMainWnd::keyboardLayoutChanged() {
-    reloadActiveKeyboardLayout();
     workspace_->keyboardLayoutChanged();
     // Open popups name keys too.
     LayoutEvents::forwarding = true;
@@ -169,7 +169,8 @@ void CMainWnd::initWindow() {
 
     layoutEvents_ = std::make_unique<LayoutEvents>(*this);
     qApp->installEventFilter(layoutEvents_.get());
-    // Qt does not tell every layout switch (X11's group locks, setxkbmap): the watcher does.
+    // Qt does not tell every layout switch (X11's group locks, setxkbmap): the watcher does, and
+    // has read the layout again when it tells.
     layoutWatcher_ = new KeyboardLayoutWatcher(this);
     connect(layoutWatcher_, &KeyboardLayoutWatcher::layoutChanged, this,
             [this] { keyboardLayoutChanged(); });

@@ -106,7 +106,7 @@ public:
     // Settings-menu language item; true when the language changed.
     bool SelectLanguage(const QString& menuItem);
     void ToggleDpiPopup();
-    // The active keyboard layout changed: it is read again, and every page and open popup
+    // The active keyboard layout changed and has been read again: every page and open popup
     // names its keys under it.
     void keyboardLayoutChanged();
     // Writes the desktop's autostart entry for this program, or removes it; a failure is shown.
@@ -183,8 +183,8 @@ private:
     void applyControlsWidths();
     void applyFonts();
     void startDeviceEvents();
-    // A mouse reported a new DPI stage (2031) or profile (2032).
     static constexpr int ReportWriteDelayMs = 300;
+    // A mouse reported a new DPI stage (2031) or profile (2032).
     void onMouseReport(int message, qintptr wParam, qintptr lParam);
     void noteDeviceList();
     // Asks, once per run, whether to write the saved settings to each connected device whose

@@ -10,10 +10,7 @@
 #include "common/WindowMessage.h"
 #include "device/DeviceChange.h"
 #include "device/DeviceEventHub.h"
-#include "device/ModelFolder.h"
 #include "mouse/CPopPush.h"
-#include "mouse/MouseDeviceEvents.h"
-#include "mouse/MousePage.h"
 
 #include <QFontMetrics>
 #include <QTimer>

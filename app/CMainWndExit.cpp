@@ -28,13 +28,13 @@ bool CMainWnd::settleUnappliedEdits() {
             names << messageText(QStringLiteral("Home_Title"));
             continue;
         }
-        QString name = QString::fromStdString(document.name);
+        std::string name = document.name;
         for (const DeviceRecord& record : catalogue_->DeviceList)
-            if (record.DevName == document.name && !record.UITextName.empty()) {
-                name = QString::fromStdString(record.UITextName).trimmed();
+            if (record.DevName == document.name && !record.shownName().empty()) {
+                name = record.shownName();
                 break;
             }
-        names << name;
+        names << QString::fromStdString(name);
     }
     // A window in the tray comes back for the question.
     restoreWindow();

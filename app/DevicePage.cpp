@@ -102,6 +102,24 @@ void DevicePage::exportFile() {
     showOutcome(exportTo(file.toStdString()));
 }
 
+void DevicePage::resetToFactory() {
+    if (!requireDevice())
+        return;
+    const Outcome reset = resetDocument();
+    showDocument();
+    showOutcome(reset);
+    if (!reset)
+        return;
+    keysRecorded();
+    writeDocument();
+}
+
+void DevicePage::keysRecorded() {
+    // A pad plays no macros.
+    if (devType_ != DevTypePad)
+        main_.postMessage(WM_MacroTakeKeys, deviceKindOf(devType_)->pageCode);
+}
+
 void DevicePage::deviceLeft() {
     device_ = -1;
 }

@@ -73,8 +73,15 @@ protected:
     // The kind's own steps of the more menu.
     virtual Outcome importFrom(const std::filesystem::path& file) = 0;
     virtual Outcome exportTo(const std::filesystem::path& file) = 0;
-    // Restores the factory configuration and writes it to the device.
-    virtual void resetToFactory() = 0;
+    // The document takes the factory configuration (saved).
+    virtual Outcome resetDocument() = 0;
+    // Writes the document to the device through writeToDevice().
+    virtual void writeDocument() = 0;
+    // Restores the factory configuration and writes it to the device at once, as an Apply
+    // would; only with the device there.
+    void resetToFactory();
+    // Tells the macro page (2047) that the device recorded which of its keys play which macro.
+    void keysRecorded();
     // Shows the document of the device on every control.
     virtual void showDocument() = 0;
     // The device shown left: the page forgets it; the main window closes its tab.

@@ -50,6 +50,8 @@ struct DeviceRecord {
     HidCaps Caps;
 
     bool isPlaceholder() const { return DevName == NullDeviceName; }
+    // The card caption without the blanks the catalogue pads it with: how messages name the device.
+    std::string shownName() const;
     // "VID_%X&PID_%X", the text hot-plug matching compares interface names with.
     std::string identificationText() const;
     // Back to the closed state: handles closed, not connected, no path, base address unknown.

@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QEvent>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -351,11 +350,11 @@ void KeyboardPage::apply() {
     main().stopLightingRepeat();
     if (const Outcome saved = model_->save(); !saved)
         showOutcome(saved);
-    main().postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
-    write();
+    keysRecorded();
+    writeDocument();
 }
 
-void KeyboardPage::write() {
+void KeyboardPage::writeDocument() {
     // The page's own device object, with its own report buffer, writing to this keyboard.
     FindDev device(main().backend());
     const std::unique_ptr<KeyboardWriter> writer =
@@ -382,19 +381,8 @@ Outcome KeyboardPage::exportTo(const std::filesystem::path& file) {
     return model_->exportTo(file);
 }
 
-void KeyboardPage::resetToFactory() {
-    // The factory settings go to the keyboard at once, as if applied: only with it there.
-    if (!requireDevice())
-        return;
-    const Outcome reset = model_->reset();
-    showModel();
-    if (!reset) {
-        showOutcome(reset);
-        return;
-    }
-    main().postMessage(WM_MacroTakeKeys, PageCodeKeyboard);
-    main().stopLightingRepeat();
-    write();
+Outcome KeyboardPage::resetDocument() {
+    return model_->reset();
 }
 
 } // namespace varnix

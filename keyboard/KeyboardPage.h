@@ -8,7 +8,6 @@
 #include "keyboard/KeyboardPageModel.h"
 #include "lighting/LedPanelController.h"
 
-#include <QObject>
 #include <filesystem>
 #include <memory>
 
@@ -17,7 +16,6 @@ class QWidget;
 namespace varnix {
 
 class CMainWnd;
-struct FileDialogRequest;
 struct Outcome;
 
 class KeyboardPage final : public DevicePage {
@@ -49,7 +47,8 @@ public:
 protected:
     Outcome importFrom(const std::filesystem::path& file) override;
     Outcome exportTo(const std::filesystem::path& file) override;
-    void resetToFactory() override;
+    Outcome resetDocument() override;
+    void writeDocument() override;
     void showDocument() override;
 
 private:
@@ -69,7 +68,6 @@ private:
     void showTooltip(const QString& name, QWidget* control);
     void hideTooltip();
     void apply();
-    void write();
     void menuCommand(const QString& item);
     void showMessage(const char* titleKey, const char* textKey);
     bool visibleControl(const QString& name) const;

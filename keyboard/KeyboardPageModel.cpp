@@ -89,7 +89,7 @@ Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::s
     config_.LoadKeyboardConfig(folder_);
     panel_.show(config_.lighting);
     rebuildKeyTexts();
-    saved_ = config_.toJson();
+    saved_ = applyCopy();
     std::string problems;
     for (const std::string& error : config_.loadErrors)
         problems += error + "; ";
@@ -99,26 +99,8 @@ Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::s
 }
 
 bool KeyboardPageModel::hasUnsavedEdits() const {
-    return loaded() && applyCopy().toJson() != saved_;
-}
-
-KeyboardConfig KeyboardPageModel::savedConfig() const {
-    KeyboardConfig saved = config_;
-    // The file form holds the code and macro link of every key in every profile.
-    const nlohmann::json& root = saved_.at(kbfiles::Root);
-    const nlohmann::json& codes = root.at(kbfiles::Keys);
-    const nlohmann::json& links = root.at(kbfiles::KeyMacros);
-    for (std::size_t p = 0; p < saved.keys.size(); ++p)
-        for (auto& [name, binding] : saved.keys[p]) {
-            const auto code = codes.find(name);
-            const auto link = links.find(name);
-            if (code == codes.end() || link == links.end())
-                continue;
-            binding.code = code->at(p).get<std::int32_t>();
-            binding.grpGuid = link->at(p).at(kbfiles::KeyMacroGroup).get<std::string>();
-            binding.macGuid = link->at(p).at(kbfiles::KeyMacroMacro).get<std::string>();
-        }
-    return saved;
+    // What a save would write differs: the display texts do not count.
+    return loaded() && applyCopy().toJson() != saved_.toJson();
 }
 
 void KeyboardPageModel::rebuildTexts() {
@@ -409,10 +391,9 @@ Outcome KeyboardPageModel::handCrossReference() {
     // A macro file that did not load holds no groups here: nothing is written over it.
     if (store_->groups.empty())
         return Outcome::done();
-    const KeyboardConfig saved = savedConfig();
     if (!recordDeviceKeys(store_->groups, modelName_,
                           [&](const std::string& grpGuid, const std::string& macGuid) {
-                              return keysPlaying(saved, grpGuid, macGuid);
+                              return keysPlaying(saved_, grpGuid, macGuid);
                           }))
         return Outcome::done();
     store_->RebuildDocument();
@@ -423,7 +404,7 @@ Outcome KeyboardPageModel::save() {
     config_.lighting = panel_.effect();
     if (const Outcome saved = config_.SaveKeyboardConfig(folder_); !saved)
         return saved.shown(messagekey::Error, kbpage::SaveErr);
-    saved_ = config_.toJson();
+    saved_ = applyCopy();
     if (const Outcome handed = handCrossReference(); !handed)
         return handed.shown(messagekey::Error, kbpage::SaveErr);
     return Outcome::done();
@@ -463,7 +444,7 @@ Outcome KeyboardPageModel::reset() {
     rebuildKeyTexts();
     if (!reset)
         return reset.shown(messagekey::Error, kbpage::SaveErr);
-    saved_ = config_.toJson();
+    saved_ = applyCopy();
     if (const Outcome handed = handCrossReference(); !handed)
         return handed.shown(messagekey::Error, kbpage::SaveErr);
     return Outcome::done();

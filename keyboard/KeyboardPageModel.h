@@ -139,7 +139,7 @@ public:
                                              const std::string& grpGuid,
                                              const std::string& macGuid) const;
     // The configuration as last read or saved.
-    KeyboardConfig savedConfig() const;
+    const KeyboardConfig& savedConfig() const { return saved_; }
     // KBconfig.json with the lighting of the panel, then the cross-reference.
     Outcome save();
     // An exchange file of this model replaces KBconfig.json and the model is loaded again;
@@ -164,8 +164,8 @@ private:
     std::filesystem::path folder_;
     std::string modelName_;
     KeyboardConfig config_;
-    // What KBconfig.json held when it was last read or saved, in its file form.
-    nlohmann::json saved_;
+    // The configuration as last read or saved.
+    KeyboardConfig saved_;
     KeyFunctionCatalogue catalogue_;
     LedPanelModel panel_;
     std::string lockText_;

@@ -120,10 +120,10 @@ void PadPage::apply() {
     main().stopLightingRepeat();
     if (const Outcome saved = model_->save(); !saved)
         showOutcome(saved.hasMessage() ? saved : saved.shown(messagekey::Error, padpage::SaveErr));
-    write();
+    writeDocument();
 }
 
-void PadPage::write() {
+void PadPage::writeDocument() {
     // The page's own device object, with its own report buffer, writing to this pad.
     FindDev device(main().backend());
     PadWriter writer(device, model_->image());
@@ -138,17 +138,8 @@ Outcome PadPage::exportTo(const std::filesystem::path& file) {
     return model_->exportTo(file);
 }
 
-void PadPage::resetToFactory() {
-    // The factory lighting goes to the pad at once, as if applied: only with the pad there.
-    if (!requireDevice())
-        return;
-    const Outcome reset = model_->reset();
-    showOutcome(reset);
-    if (!reset)
-        return;
-    panel()->show();
-    main().stopLightingRepeat();
-    write();
+Outcome PadPage::resetDocument() {
+    return model_->reset();
 }
 
 } // namespace varnix

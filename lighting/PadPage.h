@@ -14,7 +14,6 @@ class QWidget;
 namespace varnix {
 
 class CMainWnd;
-struct FileDialogRequest;
 struct Outcome;
 
 class PadPage final : public DevicePage {
@@ -43,14 +42,14 @@ public:
 protected:
     Outcome importFrom(const std::filesystem::path& file) override;
     Outcome exportTo(const std::filesystem::path& file) override;
-    void resetToFactory() override;
+    Outcome resetDocument() override;
+    void writeDocument() override;
     void showDocument() override;
 
 private:
     void showDevice(int deviceIndex, bool reload);
     void layOut(const std::filesystem::path& folder);
     void apply();
-    void write();
 
     PadPageModel* model_ = nullptr;
 };

@@ -62,11 +62,6 @@ void MousePage::apply(const ViewRows& rows) {
         applyViewRows(host()->manager(), rows);
 }
 
-bool MousePage::showsDevice(int deviceIndex) const {
-    return device_ >= 0 && device_ == deviceIndex && main().currentTabKind() == TabMouse &&
-           main().shownDevice() == deviceIndex;
-}
-
 void MousePage::notify(const SkinNotify& message) {
     ShellPage::notify(message);
     const QString& type = message.type;
@@ -255,7 +250,7 @@ bool MousePage::save() {
         showOutcome(saved);
         return false;
     }
-    main().postMessage(WM_MacroTakeKeys, PageCodeMouse);
+    keysRecorded();
     return true;
 }
 
@@ -330,6 +325,10 @@ void MousePage::applyToMouse() {
     main().stopLightingRepeat();
     if (!save())
         return;
+    writeDocument();
+}
+
+void MousePage::writeDocument() {
     // The page's own device object, with its own report buffer, writing to this mouse.
     FindDev device(main().backend());
     std::unique_ptr<MouseWriter> writer = writerFor(device);

@@ -21,7 +21,6 @@ namespace varnix {
 
 class CMainWnd;
 class MouseWriter;
-struct FileDialogRequest;
 struct Outcome;
 
 class MousePage final : public DevicePage {
@@ -49,8 +48,6 @@ public:
 
     // The document of the mouse shown (the workspace's); only while a mouse is shown.
     MousePageModel& model() { return *model_; }
-    // Whether the page is on screen for this device.
-    bool showsDevice(int deviceIndex) const;
     // The "try" write that runs without the progress popup; true while it runs.
     bool tryRunning() const;
     ApplyResult waitForTry();
@@ -61,7 +58,8 @@ public:
 protected:
     Outcome importFrom(const std::filesystem::path& file) override;
     Outcome exportTo(const std::filesystem::path& file) override;
-    void resetToFactory() override;
+    Outcome resetDocument() override;
+    void writeDocument() override;
     void showDocument() override { showAll(); }
     void documentChanged(const std::filesystem::path& folder) override;
 

@@ -28,18 +28,8 @@ Outcome MousePage::exportTo(const std::filesystem::path& file) {
     return model_->exportTo(file);
 }
 
-void MousePage::resetToFactory() {
-    // The factory settings go to the mouse at once, as if applied: only with the mouse there.
-    if (!requireDevice())
-        return;
-    const Outcome reset = model_->reset();
-    if (showOutcome(reset) || !reset)
-        return;
-    showAll();
-    main().postMessage(WM_MacroTakeKeys, PageCodeMouse);
-    FindDev device(main().backend());
-    std::unique_ptr<MouseWriter> writer = writerFor(device);
-    writeToDevice(*writer);
+Outcome MousePage::resetDocument() {
+    return model_->reset();
 }
 
 // --- the desktop's mouse settings ---

@@ -2,6 +2,7 @@
 #include "update/ProcessScan.h"
 
 #include "common/AtomicFile.h"
+#include "common/ProcessIdentity.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,11 +39,10 @@ std::vector<pid_t> findProcessesByName(std::string_view name,
         if (::stat(entry.path().c_str(), &owner) != 0 || owner.st_uid != user)
             continue;
         // A zombie has ended; only its entry is left until its parent reaps it.
-        if (std::optional<std::string> stat = readWholeFile(entry.path() / "stat")) {
-            const std::size_t close = stat->rfind(')');
-            if (close != std::string::npos && close + 2 < stat->size() && (*stat)[close + 2] == 'Z')
+        if (const std::optional<std::string> line = readWholeFile(entry.path() / "stat"))
+            if (const std::optional<ProcessStat> stat = parseProcessStat(*line);
+                stat && stat->state == 'Z')
                 continue;
-        }
         bool matches = false;
         if (std::optional<std::string> comm = readWholeFile(entry.path() / "comm")) {
             while (!comm->empty() && (comm->back() == '\n' || comm->back() == '\0'))

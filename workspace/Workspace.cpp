@@ -9,6 +9,24 @@
 #include <set>
 
 namespace varnix {
+namespace {
+
+// The document of a folder in `documents`, made and read by `make` the first time (which answers
+// the document and how its read went).
+template <typename Document, typename Make>
+Document& documentIn(std::map<std::filesystem::path, std::unique_ptr<Document>>& documents,
+                     const std::filesystem::path& folder, Outcome* loaded, Make make) {
+    auto found = documents.find(folder);
+    if (found == documents.end()) {
+        auto [document, read] = make();
+        if (loaded)
+            *loaded = read;
+        found = documents.emplace(folder, std::move(document)).first;
+    }
+    return *found->second;
+}
+
+} // namespace
 
 Workspace::Subscription::Subscription(Subscription&& other) noexcept
     : workspace_(other.workspace_), id_(other.id_) {
@@ -106,45 +124,33 @@ void Workspace::applyLanguage(KeyboardPageModel& keyboard) const {
 
 MousePageModel& Workspace::mouse(const std::filesystem::path& folder, const std::string& modelName,
                                  Outcome* loaded) {
-    auto found = mice_.find(folder);
-    if (found == mice_.end()) {
+    return documentIn(mice_, folder, loaded, [&] {
         auto document = std::make_unique<MousePageModel>(macros());
         const Outcome table = document->loadFunctionTable(root_);
         applyLanguage(*document);
         const Outcome read = document->load(folder, modelName);
         // Without its texts the mouse still shows, with the function codes' built-in names.
-        if (loaded)
-            *loaded = table ? read : table;
-        found = mice_.emplace(folder, std::move(document)).first;
-    }
-    return *found->second;
+        return std::pair{std::move(document), table ? read : table};
+    });
 }
 
 KeyboardPageModel& Workspace::keyboard(const std::filesystem::path& folder,
                                        const std::string& modelName, Outcome* loaded) {
-    auto found = keyboards_.find(folder);
-    if (found == keyboards_.end()) {
+    return documentIn(keyboards_, folder, loaded, [&] {
         auto document = std::make_unique<KeyboardPageModel>(macros());
         applyLanguage(*document);
         const Outcome read = document->load(folder, modelName);
-        if (loaded)
-            *loaded = read;
-        found = keyboards_.emplace(folder, std::move(document)).first;
-    }
-    return *found->second;
+        return std::pair{std::move(document), read};
+    });
 }
 
 PadPageModel& Workspace::pad(const std::filesystem::path& folder, const std::string& modelName,
                              Outcome* loaded, bool writeMissing) {
-    auto found = pads_.find(folder);
-    if (found == pads_.end()) {
+    return documentIn(pads_, folder, loaded, [&] {
         auto document = std::make_unique<PadPageModel>();
         const Outcome read = document->load(folder, modelName, writeMissing);
-        if (loaded)
-            *loaded = read;
-        found = pads_.emplace(folder, std::move(document)).first;
-    }
-    return *found->second;
+        return std::pair{std::move(document), read};
+    });
 }
 
 HomePageModel& Workspace::sharedLighting(Outcome* loaded) {
@@ -159,7 +165,10 @@ HomePageModel& Workspace::sharedLighting(Outcome* loaded) {
 
 MousePageModel* Workspace::mouseOf(const DeviceRecord& record, Outcome* loaded) {
     const std::filesystem::path folder = modelFolder(record);
-    if (record.DevType != DevTypeMouse || folder.empty() || !std::filesystem::is_directory(folder))
+    if (record.DevType != DevTypeMouse || folder.empty())
+        return nullptr;
+    // A mouse without its model folder would show another model's settings.
+    if (!mice_.count(folder) && !std::filesystem::is_directory(folder))
         return nullptr;
     return &mouse(folder, record.DevName, loaded);
 }
@@ -245,26 +254,21 @@ const DeviceRecord* Workspace::catalogueRow(const std::string& modelName,
 
 // --- device reports ---
 
-std::optional<DpiPushInfo> Workspace::mouseDpiReport(int deviceIndex, std::uint64_t wParam) {
+MousePageModel* Workspace::reportingMouse(int deviceIndex) {
     const DeviceRecord* record = device(deviceIndex);
-    if (!record || !record->Connected)
-        return std::nullopt;
-    MousePageModel* mouse = mouseOf(*record);
+    return record && record->Connected ? mouseOf(*record) : nullptr;
+}
+
+std::optional<DpiPushInfo> Workspace::mouseDpiReport(int deviceIndex, std::uint64_t wParam) {
+    MousePageModel* mouse = reportingMouse(deviceIndex);
     if (!mouse || !mouse->storeDpiFromDevice(wParam))
         return std::nullopt;
     announce(WorkspaceTopic::Document, mouse->folder(), deviceIndex);
-    std::string name = record->UITextName;
-    // The catalogue pads the card captions with blanks.
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    return mouse->dpiPushFor(wParam, name);
+    return mouse->dpiPushFor(wParam, device(deviceIndex)->shownName());
 }
 
 bool Workspace::mouseProfileReport(int deviceIndex, std::uint64_t wParam) {
-    const DeviceRecord* record = device(deviceIndex);
-    if (!record || !record->Connected)
-        return false;
-    MousePageModel* mouse = mouseOf(*record);
+    MousePageModel* mouse = reportingMouse(deviceIndex);
     if (!mouse || !mouse->storeProfileFromDevice(wParam))
         return false;
     announce(WorkspaceTopic::Document, mouse->folder(), deviceIndex);

@@ -169,6 +169,8 @@ private:
     void applyLanguage(MousePageModel& mouse) const;
     void applyLanguage(KeyboardPageModel& keyboard) const;
     const DeviceRecord* catalogueRow(const std::string& modelName, std::int32_t devType) const;
+    // The document of the connected mouse of a catalogue row, or null.
+    MousePageModel* reportingMouse(int deviceIndex);
 
     std::filesystem::path root_;
     std::unique_ptr<MacroStore> macros_;

@@ -5,6 +5,9 @@
 #include "common/Diagnostics.h"
 #include "device/FindDev.h"
 #include "kinds/DeviceKind.h"
+#include "macro/MacroStore.h"
+#include "mouse/MouseConfigFile.h"
+#include "mouse/MousePageModel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +123,27 @@ void failed(const char* property, const char* file, int line) {
     std::fprintf(stderr, "%s:%d: property does not hold: %s\n", file, line, property);
     std::fflush(stderr);
     std::abort();
+}
+
+void checkMouseReport(const std::filesystem::path& modelFolder, bool dpi, std::uint64_t wParam) {
+    const std::filesystem::path file = MouseConfigFile::configPath(modelFolder);
+    const std::optional<std::string> before = readWholeFile(file);
+    MacroStore macros(modelFolder.parent_path());
+    MousePageModel mouse(macros);
+    mouse.load(modelFolder, "Fuzz mouse");
+    if (!(dpi ? mouse.storeDpiFromDevice(wParam) : mouse.storeProfileFromDevice(wParam)))
+        return;
+    const Outcome written = mouse.writeReports();
+    if (mouse.fileState() == MouseFileState::Unreadable) {
+        VARNIX_FUZZ_CHECK(readWholeFile(file) == before);
+        return;
+    }
+    if (!written)
+        return;
+    MouseConfigModel reloaded;
+    VARNIX_FUZZ_CHECK(MouseConfigFile::load(file, reloaded));
+    VARNIX_FUZZ_CHECK(MouseConfigFile::toJson(reloaded) ==
+                      MouseConfigFile::toJson(mouse.savedModel()));
 }
 
 } // namespace varnix::fuzz

@@ -44,6 +44,11 @@ Expected<ParameterImage> savedImage(std::int32_t devType, const std::filesystem:
 // Ends the run when an image holds an address the 16-bit memory command cannot carry.
 void checkDeviceAddresses(const ParameterImage& image);
 
+// A mouse's DPI-stage (or profile) report stored as the window stores it, in the model folder's
+// document with its reports written: the file then reads back as the document's saved
+// configuration, and a file that does not read is left as it was.
+void checkMouseReport(const std::filesystem::path& modelFolder, bool dpi, std::uint64_t wParam);
+
 // Reports the failed property with its place and aborts, so the fuzzer keeps the input.
 [[noreturn]] void failed(const char* property, const char* file, int line);
 

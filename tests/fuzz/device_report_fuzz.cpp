@@ -74,14 +74,6 @@ const std::string& shippedConfig() {
     return bytes;
 }
 
-void checkStored(const std::optional<MouseConfigModel>& stored) {
-    if (!stored)
-        return;
-    MouseConfigModel reloaded;
-    VARNIX_FUZZ_CHECK(MouseConfigFile::load(MouseConfigFile::configPath(modelFolder()), reloaded));
-    VARNIX_FUZZ_CHECK(reloaded == *stored);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -116,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             dpi ? dpiStageReport(message.wParam) : profileReport(message.wParam);
         VARNIX_FUZZ_CHECK(mouse.button >= 0 && mouse.button < mousefeature::KeyCount);
         fuzz::writeFile(MouseConfigFile::configPath(modelFolder()), shippedConfig());
-        checkStored(dpi ? StoreDpiStageFromDevice(modelFolder(), mouse)
-                        : StoreProfileFromDevice(modelFolder(), mouse));
+        fuzz::checkMouseReport(modelFolder(), dpi, message.wParam);
     }
     return 0;
 }

@@ -36,15 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The device's reports land in the saved file; each is what a reload finds.
     for (const MouseReport report : {MouseReport{3, 0}, MouseReport{1, 11}, MouseReport{2, 255}}) {
         fuzz::writeFile(file, text);
-        if (const auto stored = StoreDpiStageFromDevice(model, report)) {
-            MouseConfigModel reloaded;
-            VARNIX_FUZZ_CHECK(MouseConfigFile::load(file, reloaded).ok() && reloaded == *stored);
-        }
+        fuzz::checkMouseReport(model, true, dpiStageParam(report.button, report.value));
         fuzz::writeFile(file, text);
-        if (const auto stored = StoreProfileFromDevice(model, report)) {
-            MouseConfigModel reloaded;
-            VARNIX_FUZZ_CHECK(MouseConfigFile::load(file, reloaded).ok() && reloaded == *stored);
-        }
+        fuzz::checkMouseReport(model, false, profileParam(report.button, report.value));
     }
 
     // An exchange file is taken only when it reads as a configuration.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DPI-stage and profile reports from a mouse stored in its saved configuration.
+// Which DPI-stage and profile reports from a mouse count.
 #include "mouse/MouseDeviceEvents.h"
 
 #include "mouse/MouseConfigFile.h"
@@ -26,12 +26,6 @@ protected:
         return model;
     }
 
-    void setCode(int button, int code) {
-        MouseConfigModel model = saved();
-        model.binding(static_cast<int>(model.curporfile), button)->code = code;
-        ASSERT_TRUE(MouseConfigFile::save(MouseConfigFile::configPath(folder.path()), model).ok());
-    }
-
     test::TempDir folder;
     std::unique_ptr<test::DiagnosticCapture> quiet;
 };
@@ -43,37 +37,28 @@ TEST_F(MouseDeviceEventsTest, ReportsSplitTheirParameter) {
     EXPECT_EQ(profileReport(2 * 256 + 7).button, 2);
 }
 
-TEST_F(MouseDeviceEventsTest, DpiStageIsStoredOnlyForDpiSwitchingKeys) {
+TEST_F(MouseDeviceEventsTest, DpiStageCountsOnlyForDpiSwitchingKeys) {
+    MouseConfigModel model = saved();
+    const int profile = static_cast<int>(model.curporfile);
     for (const int code : {6, 11, 12}) {
-        setCode(5, code);
-        const auto stored = StoreDpiStageFromDevice(folder.path(), {code == 6 ? 3 : 4, 5});
-        ASSERT_TRUE(stored.has_value()) << code;
-        EXPECT_EQ(saved().cruseldpi, code == 6 ? 3u : 4u);
+        model.binding(profile, 5)->code = code;
+        EXPECT_TRUE(switchesDpiStage(model, {code == 6 ? 3 : 4, 5})) << code;
     }
-    const std::string before = test::readTextFile(MouseConfigFile::configPath(folder.path()));
     for (const int code : {1, 7, 22}) {
-        setCode(5, code);
-        const std::string unchanged =
-            test::readTextFile(MouseConfigFile::configPath(folder.path()));
-        EXPECT_FALSE(StoreDpiStageFromDevice(folder.path(), {1, 5})) << code;
-        EXPECT_EQ(test::readTextFile(MouseConfigFile::configPath(folder.path())), unchanged);
+        model.binding(profile, 5)->code = code;
+        EXPECT_FALSE(switchesDpiStage(model, {1, 5})) << code;
     }
-    EXPECT_FALSE(before.empty());
-    EXPECT_FALSE(StoreDpiStageFromDevice(folder.path(), {1, 40})); // no such key
+    model.binding(profile, 5)->code = 6;
+    EXPECT_FALSE(switchesDpiStage(model, {1, 40})); // no such key
+    EXPECT_FALSE(switchesDpiStage(model, {mousemodel::DpiLevelCount, 5})) << "past the levels";
 }
 
-TEST_F(MouseDeviceEventsTest, ProfileIsStoredForProfileSwitchingKeys) {
-    setCode(3, 22);
-    ASSERT_TRUE(StoreProfileFromDevice(folder.path(), {2, 3}));
-    EXPECT_EQ(saved().curporfile, 2u);
-    EXPECT_FALSE(StoreProfileFromDevice(folder.path(), {1, 0})); // key 0 of profile 2 clicks
-    EXPECT_EQ(saved().curporfile, 2u);
-}
-
-TEST_F(MouseDeviceEventsTest, MissingConfigurationStoresNothing) {
-    fs::remove(MouseConfigFile::configPath(folder.path()));
-    EXPECT_FALSE(StoreDpiStageFromDevice(folder.path(), {1, 5}));
-    EXPECT_FALSE(fs::exists(MouseConfigFile::configPath(folder.path())));
+TEST_F(MouseDeviceEventsTest, ProfileCountsForProfileSwitchingKeys) {
+    MouseConfigModel model = saved();
+    model.binding(static_cast<int>(model.curporfile), 3)->code = 22;
+    EXPECT_TRUE(switchesProfile(model, {2, 3}));
+    model.curporfile = 2;
+    EXPECT_FALSE(switchesProfile(model, {1, 0})); // key 0 of profile 2 clicks
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "common/WindowMessage.h"
 #include "mouse/MouseConfigFile.h"
+#include "mouse/MouseDeviceEvents.h"
 #include "tests/mouse/MouseTestFixture.h"
 
 #include <algorithm>
@@ -276,6 +277,21 @@ TEST_F(MousePageModelTest, AReportNeverWritesOverAFileThatDoesNotRead) {
     EXPECT_EQ(model().cruseldpi, 4u);
     EXPECT_TRUE(page.writeReports().ok());
     EXPECT_EQ(readTextFile(MouseConfigFile::configPath(folder())), "{ not json");
+}
+
+TEST_F(MousePageModelTest, AMouseWithoutItsOwnFileKeepsAReportOnItsFactorySettings) {
+    fs::remove(MouseConfigFile::configPath(folder()));
+    ASSERT_TRUE(page.reload().ok());
+    EXPECT_EQ(page.fileState(), MouseFileState::Factory);
+    const MouseKeyBinding* key = model().binding(page.currentProfile(), 5);
+    ASSERT_NE(key, nullptr);
+    if (std::find(std::begin(DpiSwitchCodes), std::end(DpiSwitchCodes), key->code) ==
+        std::end(DpiSwitchCodes))
+        GTEST_SKIP() << "the factory file gives key 5 no DPI function";
+    EXPECT_TRUE(page.storeDpiFromDevice(dpiStageParam(5, 2)));
+    ASSERT_TRUE(page.writeReports().ok());
+    EXPECT_EQ(savedFile().cruseldpi, 2u);
+    EXPECT_EQ(page.fileState(), MouseFileState::Saved);
 }
 
 TEST_F(MousePageModelTest, EditsNotSavedAreTold) {
