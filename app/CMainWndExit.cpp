@@ -3,12 +3,18 @@
 // stays.
 #include "app/CMainWnd.h"
 #include "app/CapplyProgressWnd.h"
+#include "app/HeldFileQuestion.h"
 #include "app/PopupService.h"
 #include "common/Diagnostics.h"
+#include "common/HeldFile.h"
+#include "keyboard/KeyboardPageModel.h"
 #include "kinds/DeviceKind.h"
 #include "lighting/HomePage.h"
+#include "lighting/PadPageModel.h"
+#include "mouse/MousePageModel.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace varnix {
 namespace {
@@ -62,13 +68,33 @@ void CMainWnd::applyUnappliedEdits() {
             static_cast<HomePage&>(*homePage_).applyNow();
             continue;
         }
-        Outcome saved = Outcome::done();
-        if (document.devType == DevTypeMouse)
-            saved = workspace_->mouse(document.folder, document.name).save();
-        else if (document.devType == DevTypeKeyboard)
-            saved = workspace_->keyboard(document.folder, document.name).save();
-        else if (document.devType == DevTypePad)
-            saved = workspace_->pad(document.folder, document.name).save();
+        // The document's save, and its file when that does not read.
+        std::function<Outcome()> save;
+        HeldFile* held = nullptr;
+        if (document.devType == DevTypeMouse) {
+            MousePageModel& mouse = workspace_->mouse(document.folder, document.name);
+            save = [&mouse] { return mouse.save(); };
+            held = &mouse.heldFile();
+        } else if (document.devType == DevTypeKeyboard) {
+            KeyboardPageModel& keyboard = workspace_->keyboard(document.folder, document.name);
+            save = [&keyboard] { return keyboard.save(); };
+            held = &keyboard.heldFile();
+        } else if (document.devType == DevTypePad) {
+            PadPageModel& pad = workspace_->pad(document.folder, document.name);
+            save = [&pad] { return pad.save(); };
+            held = &pad.heldFile();
+        }
+        if (!save)
+            continue;
+        const PopupService::TextLookup text = [this](const QString& key) {
+            return messageText(key);
+        };
+        Outcome saved = save();
+        if (saved.status == Status::Held) {
+            if (askAboutHeldFile(this, text, *held) != HeldFileAnswer::Replaced)
+                continue;
+            saved = save();
+        }
         if (!saved) {
             debugOutput("exit: " + document.name + ": " + saved.detail + "\n");
             PopupService::showOutcome(this, saved,

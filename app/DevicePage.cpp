@@ -4,8 +4,10 @@
 #include "app/CMainWnd.h"
 #include "app/CapplyProgressWnd.h"
 #include "app/FileDialogService.h"
+#include "app/HeldFileQuestion.h"
 #include "app/PopupService.h"
 #include "common/Diagnostics.h"
+#include "common/HeldFile.h"
 #include "device/ApplyWriter.h"
 #include "kinds/DeviceKind.h"
 #include "lighting/CPopColorWnd.h"
@@ -29,8 +31,45 @@ QWidget* DevicePage::pageWidget() const {
 bool DevicePage::showOutcome(const Outcome& outcome) {
     if (!outcome.ok() || !outcome.detail.empty())
         debugOutput(pageName().toStdString() + " page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
+    if (outcome.status == Status::Held) {
+        // The factory settings take the file's place once it is kept as a backup.
+        if (askAboutHeldFile(pageWidget(), textLookup(), heldFile()) == HeldFileAnswer::Replaced) {
+            const Outcome reset = resetDocument();
+            showDocument();
+            showOutcome(reset);
+        }
+        return true;
+    }
+    return PopupService::showOutcome(pageWidget(), outcome, textLookup(),
+                                     outcome.status == Status::Invalid);
+}
+
+PopupService::TextLookup DevicePage::textLookup() const {
+    return [this](const QString& key) { return main_.messageText(key); };
+}
+
+void DevicePage::applyDocument() {
+    // Nothing is saved for a device that is not there: Apply saves and writes together.
+    if (device_ < 0 || !requireDevice())
+        return;
+    // The shared lighting's repeat would write over the device's own settings.
+    main_.stopLightingRepeat();
+    Outcome saved = saveDocument();
+    if (saved.status == Status::Held) {
+        // The settings shown may take the place of a file that does not read, once it is kept.
+        if (askAboutHeldFile(pageWidget(), textLookup(), heldFile()) != HeldFileAnswer::Replaced)
+            return;
+        saved = saveDocument();
+    }
+    if (!saved) {
+        // What could not be saved is not written either: the device and its file stay alike.
+        showOutcome(saved.hasMessage() && saved.messageKey != "SaveErr"
+                        ? saved
+                        : saved.shown(messagekey::Error, "Apply_SaveErr"));
+        return;
+    }
+    keysRecorded();
+    writeDocument();
 }
 
 bool DevicePage::deviceConnected() const {

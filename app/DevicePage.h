@@ -5,6 +5,7 @@
 // device leaves.
 #pragma once
 
+#include "app/PopupService.h"
 #include "app/ShellPage.h"
 #include "common/WindowMessage.h"
 #include "device/ApplyResult.h"
@@ -22,6 +23,7 @@ namespace varnix {
 
 class ApplyWriter;
 class CMainWnd;
+class HeldFile;
 class Workspace;
 struct FileDialogRequest;
 struct Outcome;
@@ -51,7 +53,9 @@ protected:
     Workspace& workspace() const;
     QWidget* pageWidget() const;
     // Shows what an outcome tells the user (the page's name on the debug channel); true when a
-    // box was shown.
+    // box was shown. A Held outcome (the document's file is there but does not read) asks what
+    // to do with the file instead: leave it, or keep it as a backup and put the factory
+    // settings in its place.
     bool showOutcome(const Outcome& outcome);
 
     // Writes through the progress popup to the device shown. Without a connected device nothing
@@ -60,6 +64,9 @@ protected:
     ApplyResult writeToDevice(ApplyWriter& writer);
     // Tells the user that the device shown is not connected when it is not; true when it is.
     bool requireDevice();
+    // Apply: saves the document and writes it to the device; nothing is written when the save
+    // fails, and nothing is saved without the device.
+    void applyDocument();
 
     // The lighting panel shows a document's record; the panel is made for the first one. A colour
     // button opens the picker for the page of `pageCode`, after `beforePicker`.
@@ -75,6 +82,10 @@ protected:
     virtual Outcome exportTo(const std::filesystem::path& file) = 0;
     // The document takes the factory configuration (saved).
     virtual Outcome resetDocument() = 0;
+    // Saves the document to its file (what Apply writes then).
+    virtual Outcome saveDocument() = 0;
+    // The document's own file, held when it is there but did not read.
+    virtual HeldFile& heldFile() = 0;
     // Writes the document to the device through writeToDevice().
     virtual void writeDocument() = 0;
     // Restores the factory configuration and writes it to the device at once, as an Apply
@@ -90,6 +101,8 @@ protected:
     virtual void documentChanged(const std::filesystem::path& folder);
 
     int device_ = -1;
+
+    PopupService::TextLookup textLookup() const;
 
 private:
     void importFile();

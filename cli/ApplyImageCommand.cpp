@@ -118,22 +118,15 @@ int runApplyImage(CliContext& context, const CommandArguments& arguments) {
     if (options.trace)
         recorder.emplace(context, record);
     const HidHandlePtr target = record.WriteHandle;
-    const ApplyResult result =
-        runApplyJob("apply-image", [&](const ProgressCallback& progress) {
-            const PinnedWriteTarget pin(catalogue, target);
-            return ImageWriteOut(catalogue, options.block, stop).run(image, progress);
-        });
+    const ApplyResult result = runApplyJob("apply-image", [&](const ProgressCallback& progress) {
+        const PinnedWriteTarget pin(catalogue, target);
+        return ImageWriteOut(catalogue, options.block, stop).run(image, progress);
+    });
 
     if (recorder)
         recorder->print();
     if (!result.completed()) {
         std::fprintf(stderr, "varnixctl: apply failed: %s\n", result.detail.c_str());
-        return ExitFailure;
-    }
-    if (result.refusedFrames > 0) {
-        std::fprintf(stderr,
-                     "varnixctl: the device refused %d frames; the image may be incomplete\n",
-                     result.refusedFrames);
         return ExitFailure;
     }
     return ExitOk;

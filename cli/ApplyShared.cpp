@@ -46,8 +46,9 @@ int applySavedConfiguration(CliContext& context, const DeviceKind& kind, DeviceR
     const ApplyResult result = runWriterOn(record, *writer);
     if (trace)
         recorder.print();
+    // A saved file that does not read refuses the image: nothing was written.
     if (unreadableModel(result))
-        throw UsageError(name + " " + record.DevName + ": " + result.detail);
+        throw std::runtime_error(name + " " + record.DevName + ": " + result.detail);
     return applyExitStatus(name + " " + record.DevName, result);
 }
 
@@ -55,11 +56,15 @@ int runApplyShared(CliContext& context, const CommandArguments& arguments) {
     const SharedOptions options = parseSharedOptions(arguments);
     const std::filesystem::path root = context.resolvedResourceRoot();
     SharedLighting lighting;
-    Outcome loaded = SharedLighting::load(root / sharedfile::ConfigFile, lighting);
+    const std::filesystem::path file = root / sharedfile::ConfigFile;
+    Outcome loaded = SharedLighting::load(file, lighting);
+    // Only a missing file stands for the factory effect; one that does not read stops here.
+    if (const std::optional<FileProblem> problem = problemOf(file, loaded))
+        throw UnreadableFileError(*problem, "varnixctl reset shared");
     if (!loaded)
         loaded = SharedLighting::load(root / sharedfile::ResetFile, lighting);
     if (!loaded)
-        throw UsageError("shared lighting: " + loaded.detail);
+        throw std::runtime_error("shared lighting: " + loaded.detail);
 
     FindDev& catalogue = context.catalogue();
     if (options.device)

@@ -7,6 +7,24 @@
 
 namespace varnix::cli {
 
+namespace {
+
+std::string unreadableText(const FileProblem& problem, const std::string& resetCommand) {
+    std::string text = problem.file.string() + " cannot be read (" +
+                       (problem.permission ? "permission denied" : problem.reason) +
+                       "); it is left as it is";
+    if (!resetCommand.empty())
+        text += ". '" + resetCommand +
+                "' keeps it as a dated backup beside it and writes the factory settings";
+    return text;
+}
+
+} // namespace
+
+UnreadableFileError::UnreadableFileError(const FileProblem& problem,
+                                         const std::string& resetCommand)
+    : std::runtime_error(unreadableText(problem, resetCommand)) {}
+
 CliContext::CliContext() = default;
 CliContext::~CliContext() = default;
 

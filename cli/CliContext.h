@@ -2,6 +2,7 @@
 // What every varnixctl command gets: the global options and the device access they lead to.
 #pragma once
 
+#include "common/UserFile.h"
 #include "device/BackendSelection.h"
 #include "device/FindDev.h"
 
@@ -21,6 +22,14 @@ namespace varnix::cli {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A saved file that is there but does not read whole: the command stops with exit status 1 and
+// the file stays as it is. The text names the file, the reason and the command that keeps it as a
+// dated backup and puts the factory settings in its place.
+class UnreadableFileError : public std::runtime_error {
+public:
+    UnreadableFileError(const FileProblem& problem, const std::string& resetCommand);
 };
 
 inline constexpr int ExitOk = 0;

@@ -201,11 +201,6 @@ inline int applyExitStatus(const std::string& what, const ApplyResult& result) {
                      result.detail.c_str());
         return ExitFailure;
     }
-    if (result.refusedFrames > 0) {
-        std::fprintf(stderr, "varnixctl: %s: the device refused %d frames\n", what.c_str(),
-                     result.refusedFrames);
-        return ExitFailure;
-    }
     return ExitOk;
 }
 
@@ -247,7 +242,9 @@ inline KindModel kindModelOf(CliContext& context, const DeviceRecord& record) {
 
 // A model file that cannot be read is a usage error; other refusals are failures.
 inline bool unreadableModel(const Outcome& outcome) {
-    return outcome.status == Status::Invalid || outcome.status == Status::Missing;
+    return outcome.status == Status::Invalid || outcome.status == Status::Missing ||
+           outcome.status == Status::NoAccess || outcome.status == Status::Unreadable ||
+           outcome.status == Status::Held;
 }
 
 // "mouse, keyboard, pad".

@@ -5,10 +5,12 @@
 #include "cli/CommandRegistry.h"
 #include "cli/DeviceCommandSupport.h"
 #include "cli/ExchangeFiles.h"
+#include "cli/HeldFiles.h"
 #include "cli/QuotedText.h"
 #include "common/FileNames.h"
 #include "keyboard/KeyboardFiles.h"
 #include "keyboard/KeyboardPageModel.h"
+#include "lighting/HomePageModel.h"
 #include "lighting/PadLighting.h"
 #include "lighting/PadPageModel.h"
 #include "mouse/MouseConfigFile.h"
@@ -33,6 +35,8 @@ struct KindExchange {
     Outcome (*exportTo)(Workspace& workspace, const DeviceRecord& record, const fs::path& file);
     Outcome (*importFrom)(Workspace& workspace, const DeviceRecord& record, const fs::path& file);
     Outcome (*reset)(Workspace& workspace, const DeviceRecord& record);
+    // The document's own file, held when it is there but does not read.
+    HeldFile& (*held)(Workspace& workspace, const DeviceRecord& record);
 };
 
 fs::path sameFile(const fs::path& completed) {
@@ -90,9 +94,18 @@ Outcome resetWith(Workspace& workspace, const DeviceRecord& record) {
 }
 
 template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
+HeldFile& heldWith(Workspace& workspace, const DeviceRecord& record) {
+    return documentOf<Document, Of>(workspace, record).heldFile();
+}
+
+template <class Document, Document* (*Of)(Workspace&, const DeviceRecord&, Outcome*)>
 KindExchange exchangeFor(const char* extension, fs::path (*exportFile)(const fs::path&)) {
-    return {extension, exportFile, exportWith<Document, Of>, importWith<Document, Of>,
-            resetWith<Document, Of>};
+    return {extension,
+            exportFile,
+            exportWith<Document, Of>,
+            importWith<Document, Of>,
+            resetWith<Document, Of>,
+            heldWith<Document, Of>};
 }
 
 const KindExchange* exchangeOf(std::int32_t devType) {
@@ -188,6 +201,13 @@ Prepared prepare(CliContext& context, const CommandArguments& arguments, const s
     return prepared;
 }
 
+// A file that did not read was replaced: where it was kept.
+void tellBackup(bool wasHeld, const HeldFile& held) {
+    if (wasHeld && !held.lastBackup().empty())
+        std::fprintf(stderr, "varnixctl: the file that did not read was kept as %s\n",
+                     held.lastBackup().string().c_str());
+}
+
 int failed(const std::string& command, const std::string& reason, const Outcome& outcome) {
     std::fprintf(stderr, "varnixctl: %s: %s: %s\n", command.c_str(), reason.c_str(),
                  oneLine(outcome.detail).c_str());
@@ -199,6 +219,8 @@ int runExport(CliContext& context, const CommandArguments& arguments) {
     const ExchangeRequest& request = prepared.request;
     const fs::path file = prepared.exchange->exportFile(
         exchangeTarget(request.command, request.files.front(), prepared.exchange->extension));
+    refuseHeldFile(prepared.exchange->held(context.workspace(), *prepared.record),
+                   resetCommandFor(std::string(request.kind->name), request.device));
     if (!mayWriteExport(request.command, file, request.force))
         return ExitFailure;
     const Outcome exported =
@@ -224,11 +246,15 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
     // The window's open dialog picks files only; a folder would read as an empty file.
     std::error_code error;
     const bool folder = fs::is_directory(file, error);
+    HeldFile& held = prepared.exchange->held(context.workspace(), *prepared.record);
+    const bool wasHeld = held.held();
     const Outcome imported =
         folder ? Outcome::failure(Status::Missing, file + " is a folder")
                : prepared.exchange->importFrom(context.workspace(), *prepared.record, file);
-    if (imported)
+    if (imported) {
+        tellBackup(wasHeld, held);
         return ExitOk;
+    }
     switch (imported.status) {
     case Status::Missing:
         std::fprintf(stderr, "varnixctl: %s: cannot read %s%s\n", request.command.c_str(),
@@ -247,14 +273,47 @@ int runImport(CliContext& context, const CommandArguments& arguments) {
     }
 }
 
+// "reset macros" and "reset shared": the macro file and the shared lighting's file.
+int resetFileOfAll(CliContext& context, const CommandArguments& arguments) {
+    const std::string command = "reset " + arguments.front();
+    if (arguments.size() > 1)
+        throw UsageError(command + " takes no arguments");
+    Workspace& workspace = context.workspace();
+    if (arguments.front() == "macros") {
+        MacroStore& store = workspace.macros();
+        workspace.macroLoad();
+        const bool wasHeld = store.held.held();
+        const Outcome reset = store.ResetMacros();
+        if (!reset)
+            return failed(command, "failed", reset);
+        tellBackup(wasHeld, store.held);
+        return ExitOk;
+    }
+    HomePageModel& shared = workspace.sharedLighting();
+    const bool wasHeld = shared.heldFile().held();
+    if (const Outcome aside = shared.heldFile().setAside(); !aside)
+        return failed(command, "the file could not be kept as a backup", aside);
+    if (const Outcome factory = shared.cancel(); !factory)
+        return failed(command, "no factory effect", factory);
+    if (const Outcome saved = shared.save(); !saved)
+        return failed(command, "not written", saved);
+    tellBackup(wasHeld, shared.heldFile());
+    return ExitOk;
+}
+
 int runReset(CliContext& context, const CommandArguments& arguments) {
+    if (!arguments.empty() && (arguments.front() == "macros" || arguments.front() == "shared"))
+        return resetFileOfAll(context, arguments);
     Prepared prepared = prepare(context, arguments, "reset");
     const ExchangeRequest& request = prepared.request;
+    HeldFile& held = prepared.exchange->held(context.workspace(), *prepared.record);
+    const bool wasHeld = held.held();
     const Outcome reset = prepared.exchange->reset(context.workspace(), *prepared.record);
     if (!reset)
         return failed(request.command,
                       reset.status == Status::Missing ? "no factory configuration" : "failed",
                       reset);
+    tellBackup(wasHeld, held);
     if (!request.apply)
         return ExitOk;
     return applySavedConfiguration(context, *request.kind, *prepared.record, false);
@@ -277,9 +336,10 @@ const CommandRegistration importRegistration{
 
 const CommandRegistration resetRegistration{
     "reset",
-    {"mouse|keyboard|pad --device INDEX [--apply]",
+    {"mouse|keyboard|pad --device INDEX [--apply] | macros | shared",
      "save the model's factory configuration as the window's Reset does; --apply then writes "
-     "it to the device",
+     "it to the device. 'macros' and 'shared' put the factory macro file and shared lighting "
+     "in place. A saved file that does not read is kept first as a dated backup beside it",
      runReset}};
 
 } // namespace

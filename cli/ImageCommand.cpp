@@ -77,8 +77,9 @@ int runImage(CliContext& context, const CommandArguments& arguments) {
         return kind->savedImage(catalogue, model)();
     }();
     if (!image) {
+        // A saved file that does not read: nothing to print (exit 1, the file named).
         if (unreadableModel(image.outcome()))
-            throw UsageError(name + " " + record.DevName + ": " + image.outcome().detail);
+            throw std::runtime_error(name + " " + record.DevName + ": " + image.outcome().detail);
         std::fprintf(stderr, "varnixctl: %s: %s\n", command.c_str(),
                      image.outcome().detail.c_str());
         return ExitFailure;

@@ -3,6 +3,7 @@
 // macro page's group export writes it.
 #include "cli/CommandRegistry.h"
 #include "cli/ExchangeFiles.h"
+#include "cli/HeldFiles.h"
 #include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
@@ -63,12 +64,7 @@ int runMacroExport(CliContext& context, const CommandArguments& arguments) {
     const std::string command = "macro-export";
     const std::filesystem::path file = exchangeTarget(command, positional[1], GroupFileExtension);
 
-    MacroStore& store = context.workspace().macros();
-    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
-        std::fprintf(stderr, "varnixctl: macro-export: the macro file does not read: %s\n",
-                     oneLine(loaded.detail).c_str());
-        return ExitFailure;
-    }
+    MacroStore& store = readableMacros(context);
     const int group = groupIndexOf(store, positional[0]);
     if (!mayWriteExport(command, file, force))
         return ExitFailure;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl macro-import: adds the group of a group file or .dat file after the last group.
 #include "cli/CommandRegistry.h"
+#include "cli/HeldFiles.h"
 #include "macro/MacroStore.h"
 #include "workspace/Workspace.h"
 
@@ -43,12 +44,9 @@ int runMacroImport(CliContext& context, const CommandArguments& arguments) {
     if (file.empty())
         throw UsageError("macro-import needs a file (a group file or a .dat file)");
 
-    MacroStore& store = context.workspace().macros();
+    // A macro file that does not read is never replaced by an import.
+    MacroStore& store = readableMacros(context);
     store.modelCode = modelCode;
-    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
-        std::fprintf(stderr, "varnixctl: nothing imported: %s\n", loaded.detail.c_str());
-        return ExitFailure;
-    }
     const int position = static_cast<int>(store.groups.size());
     // The message a page would show is left out: the detail says why.
     const Outcome imported = store.ImportGroup(

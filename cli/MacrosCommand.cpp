@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varnixctl macros: the macro store, one line per group and one indented line per macro.
 #include "cli/CommandRegistry.h"
+#include "cli/HeldFiles.h"
 #include "cli/QuotedText.h"
 #include "common/Diagnostics.h"
 #include "macro/MacroStore.h"
@@ -21,11 +22,7 @@ namespace {
 int runMacros(CliContext& context, const CommandArguments& arguments) {
     if (!arguments.empty())
         throw UsageError("macros takes no arguments");
-    const MacroStore& store = context.workspace().macros();
-    if (const Outcome& loaded = context.workspace().macroLoad(); !loaded) {
-        std::fprintf(stderr, "varnixctl: %s\n", loaded.detail.c_str());
-        return ExitFailure;
-    }
+    const MacroStore& store = readableMacros(context);
     for (const MacroGroup& group : store.groups) {
         std::printf("%s\n", macroGroupLine(group).c_str());
         for (const MacroRecord& macro : group.macros)

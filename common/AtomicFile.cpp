@@ -102,9 +102,11 @@ Outcome writeFileAtomically(const std::filesystem::path& path, const std::string
         }
         written += static_cast<std::size_t>(n);
     }
-    // mkstemp creates 0600: keep the mode of the file being replaced, else the usual 0644.
+    // mkstemp creates 0600: keep the mode of the file being replaced, else the usual 0644. The
+    // owner always keeps reading and writing what was written for them.
     struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd,
+             ::stat(path.c_str(), &old) == 0 ? ((old.st_mode & 07777) | S_IRUSR | S_IWUSR) : 0644);
     // The descriptor is closed whether or not the flush worked.
     const int syncError = ::fsync(fd) != 0 ? errno : 0;
     const int closeError = ::close(fd) != 0 ? errno : 0;

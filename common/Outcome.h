@@ -12,12 +12,15 @@ namespace varnix {
 enum class Status {
     Done,        // the operation did what was asked
     Created,     // a missing file was created with the defaults (a success)
-    Missing,     // a file to read cannot be opened; nothing changed
+    Missing,     // a file to read is not there; nothing changed
+    NoAccess,    // a file is there but the user may not read or write it; nothing changed
+    Unreadable,  // a file is there but cannot be read (not a file, an I/O error); nothing changed
     Invalid,     // the input does not parse or holds a wrong type; nothing changed
     NoName,      // an exchange file without its model name
     OtherModel,  // an exchange file made for another model
     WriteFailed, // the target could not be written; it is unchanged
     Refused,     // a rule of the model refuses the change; nothing changed
+    Held,        // the file a save would replace is there but did not read; it was kept as it is
     TooLarge,    // an image does not fit the device; nothing was written
     Abandoned,   // an image could not be built; nothing was written
     DeviceGone,  // the device went away during a write-out, which stopped there

@@ -9,13 +9,15 @@
 
 namespace varnix {
 
-// An outcome with what the write-out did. Done: every run written, settings activated, 100 %
-// reported. TooLarge: the image does not fit the device, nothing was written ("maxDataWarn").
-// Abandoned: the image could not be built, nothing was written. DeviceGone: the device went away
-// during the write-out, which stopped there. Failed: any other reason (see detail).
+// An outcome with what the write-out did. Done: every run written and taken, settings activated,
+// 100 % reported. Failed with refusedFrames: frames were refused (the device holds part of it).
+// TooLarge: the image does not fit the device, nothing was written ("maxDataWarn"). Abandoned: the
+// image could not be built, nothing was written. DeviceGone: the device went away during the
+// write-out, which stopped there. Failed: any other reason (see detail).
 struct ApplyResult : Outcome {
     int bytesWritten = 0;  // image bytes handed to WriteBlock
-    int refusedFrames = 0; // frames a present device refused (they are lost, the apply goes on)
+    int refusedFrames = 0; // frames a present device refused (they are lost; the write-out goes
+                           // on and then ends as Failed)
 
     bool completed() const { return status == Status::Done; }
 

@@ -30,8 +30,9 @@ ApplyResult ApplyWriter::write(const ProgressCallback& progress) {
     journal->begin(*journalEntry_);
     try {
         ApplyResult result = writeOut(*image, progress);
-        // Refused frames are lost: the device holds a partial image just as after a cut.
-        if (result.completed() && result.refusedFrames == 0)
+        // Refused frames are lost: the device holds a partial image just as after a cut (the
+        // write-out ends as a failure then).
+        if (result.completed())
             journal->finish(*journalEntry_);
         else
             journal->markInterrupted(*journalEntry_);

@@ -12,8 +12,9 @@ namespace {
 
 constexpr int FullPercent = 100;
 
+// The share written so far; 100 only once the write-out has ended well.
 int percentOf(std::int64_t written, std::int64_t total) {
-    return static_cast<int>(std::min<std::int64_t>(written * FullPercent / total, FullPercent));
+    return static_cast<int>(std::min<std::int64_t>(written * FullPercent / total, FullPercent - 1));
 }
 
 void report(const ProgressCallback& progress, int percent) {
@@ -53,8 +54,8 @@ std::vector<ImageRun> ImageWriteOut::planRuns(const ParameterImage& image, int b
 ApplyResult ImageWriteOut::stopped(int bytesWritten, int total) const {
     ApplyResult result = ApplyResult::failed(
         Status::DeviceGone,
-        formatText("the device was removed during the apply (%d of %d bytes written)",
-                   bytesWritten, total),
+        formatText("the device was removed during the apply (%d of %d bytes written)", bytesWritten,
+                   total),
         bytesWritten);
     result.refusedFrames = device_.refusedFrames();
     return result;
@@ -81,10 +82,20 @@ ApplyResult ImageWriteOut::run(const ParameterImage& image, const ProgressCallba
         if (device_.targetVanished())
             return stopped(static_cast<int>(written), static_cast<int>(image.size()));
     }
+    const int refused = device_.refusedFrames();
+    if (refused > 0) {
+        // Refused frames are lost: the device holds a mix of old and new settings.
+        ApplyResult result = ApplyResult::failed(
+            Status::Failed,
+            formatText("the device refused %d frames; it may hold a mix of old and new settings",
+                       refused),
+            static_cast<int>(written));
+        result.refusedFrames = refused;
+        return result;
+    }
     report(progress, FullPercent);
     ApplyResult result;
     result.bytesWritten = static_cast<int>(written);
-    result.refusedFrames = device_.refusedFrames();
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Diagnostics.h"
 #include "common/IniFile.h"
 #include "common/JsonRead.h"
+#include "common/UserFile.h"
 #include "keyboard/KeyboardFiles.h"
 #include "keyboard/KeyboardKeyList.h"
 #include "lighting/LedEffectJson.h"
@@ -18,12 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The document of a JSON file, or nothing when it cannot be opened. Parse errors throw.
+// A file that is there but cannot be read.
+struct UnreadableFile : std::runtime_error {
+    explicit UnreadableFile(FileProblem why)
+        : std::runtime_error(why.reason), problem(std::move(why)) {}
+    FileProblem problem;
+};
+
+// The document of a JSON file, or nothing when it is not there. Parse errors throw; a file that
+// is there but cannot be read throws UnreadableFile.
 std::optional<json> readJsonFile(const fs::path& path) {
-    const std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes)
+    UserFileRead read = readUserFile(path);
+    if (read.missing())
         return std::nullopt;
-    return parseJson(*bytes);
+    if (!read.read())
+        throw UnreadableFile{*read.problem};
+    return parseJson(read.bytes);
 }
 
 std::string matrixKey(int row, int column) {
@@ -223,7 +234,7 @@ void KeyboardConfig::readMainAndLighting(const json& root) {
     lighting = readLighting;
 }
 
-void KeyboardConfig::LoadKeyboardConfig(const fs::path& folder) {
+void KeyboardConfig::LoadKeyboardConfig(const fs::path& folder, bool withUserFile) {
     loadErrors.clear();
     version = 0;
     currentProfile = 0;
@@ -238,10 +249,23 @@ void KeyboardConfig::LoadKeyboardConfig(const fs::path& folder) {
 
     // One parse of the user file; each reading step below is all-or-nothing.
     std::optional<json> document;
+    const fs::path userFile = folder / kbfiles::UserJson;
+    userFileProblem.reset();
     try {
-        document = readJsonFile(folder / kbfiles::UserJson);
+        if (withUserFile)
+            document = readJsonFile(userFile);
+    } catch (const UnreadableFile& unreadable) {
+        userFileProblem = unreadable.problem;
+        reportLoadError(kbfiles::UserJson, unreadable.what());
     } catch (const std::exception& error) {
+        userFileProblem = FileProblem{userFile, false, error.what()};
         reportLoadError(kbfiles::UserJson, error.what());
+    }
+    if (document && (!document->is_object() || !document->contains(kbfiles::Root)) &&
+        !userFileProblem) {
+        userFileProblem =
+            FileProblem{userFile, false, std::string("no \"") + kbfiles::Root + "\" object"};
+        reportLoadError(kbfiles::UserJson, userFileProblem->reason);
     }
     const json* root = nullptr;
     if (document && document->is_object() && document->contains(kbfiles::Root))
@@ -253,6 +277,9 @@ void KeyboardConfig::LoadKeyboardConfig(const fs::path& folder) {
             read(*root);
         } catch (const std::exception& error) {
             reportLoadError(std::string(kbfiles::UserJson) + " " + what, error.what());
+            if (!userFileProblem)
+                userFileProblem =
+                    FileProblem{userFile, false, std::string(what) + ": " + error.what()};
         }
     };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Outcome.h"
+#include "common/UserFile.h"
 #include "device/KeyboardFeatureProfile.h"
 #include "keyboard/ExtKey.h"
 #include "keyboard/KeyBinding.h"
@@ -60,9 +61,13 @@ public:
     // Texts of the reading steps that failed during the last load (also written to the console).
     // A load always ends with a model; each step that does not read is dropped whole.
     std::vector<std::string> loadErrors;
+    // Set by a load when KBconfig.json is there but did not read whole (it cannot be opened, does
+    // not parse, or a reading step failed): the file must not be written over unasked.
+    std::optional<FileProblem> userFileProblem;
 
     // Builds the whole model from the folder's files (the model's resource folder).
-    void LoadKeyboardConfig(const std::filesystem::path& folder);
+    // With `withUserFile` false Config/KBconfig.json is not read: the model's start settings.
+    void LoadKeyboardConfig(const std::filesystem::path& folder, bool withUserFile = true);
     // Writes Config/KBconfig.json from the model (atomically); WriteFailed when it cannot.
     Outcome SaveKeyboardConfig(const std::filesystem::path& folder);
     // Factory codes in every profile, "KBmain" and "KBled" from Config/ResetKBConfig.json, save.

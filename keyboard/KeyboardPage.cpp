@@ -343,15 +343,15 @@ void KeyboardPage::storePendingEdits() {
 
 void KeyboardPage::apply() {
     hideTooltip();
-    // Nothing is saved for a keyboard that is not there: Apply saves and writes together.
-    if (!requireDevice())
-        return;
-    // The shared lighting's repeat would write over the keyboard's own lighting.
-    main().stopLightingRepeat();
-    if (const Outcome saved = model_->save(); !saved)
-        showOutcome(saved);
-    keysRecorded();
-    writeDocument();
+    applyDocument();
+}
+
+Outcome KeyboardPage::saveDocument() {
+    return model_->save();
+}
+
+HeldFile& KeyboardPage::heldFile() {
+    return model_->heldFile();
 }
 
 void KeyboardPage::writeDocument() {

@@ -48,6 +48,8 @@ protected:
     Outcome importFrom(const std::filesystem::path& file) override;
     Outcome exportTo(const std::filesystem::path& file) override;
     Outcome resetDocument() override;
+    Outcome saveDocument() override;
+    HeldFile& heldFile() override;
     void writeDocument() override;
     void showDocument() override;
 

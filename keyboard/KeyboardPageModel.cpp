@@ -87,9 +87,18 @@ Outcome KeyboardPageModel::load(const std::filesystem::path& modelFolder, std::s
     if (catalogue_.keyFunctions().empty())
         catalogue_.rebuildCatalogue();
     config_.LoadKeyboardConfig(folder_);
+    held_.release();
+    if (config_.userFileProblem) {
+        // What did not read must not stand for the keyboard, not even in part: it shows the
+        // model's start settings, and nothing is saved over the file until the user chooses.
+        held_.hold(*config_.userFileProblem);
+        config_.LoadKeyboardConfig(folder_, false);
+    }
     panel_.show(config_.lighting);
     rebuildKeyTexts();
     saved_ = applyCopy();
+    if (held_.held())
+        return held_.allowsWrite();
     std::string problems;
     for (const std::string& error : config_.loadErrors)
         problems += error + "; ";
@@ -401,6 +410,8 @@ Outcome KeyboardPageModel::handCrossReference() {
 }
 
 Outcome KeyboardPageModel::save() {
+    if (Outcome allowed = held_.allowsWrite(); !allowed)
+        return allowed;
     config_.lighting = panel_.effect();
     if (const Outcome saved = config_.SaveKeyboardConfig(folder_); !saved)
         return saved.shown(messagekey::Error, kbpage::SaveErr);
@@ -417,7 +428,9 @@ KeyboardConfig KeyboardPageModel::applyCopy() const {
 }
 
 Outcome KeyboardPageModel::importFrom(const std::filesystem::path& source) {
-    const Outcome imported = config_.ImportKeyboardConfig(folder_, modelName_, source);
+    // An import the user chose replaces a file that does not read: it is kept as a backup.
+    const Outcome imported = held_.replaceWith(
+        [&] { return config_.ImportKeyboardConfig(folder_, modelName_, source); });
     if (!imported)
         return imported.hasMessage() ? imported
                                      : imported.shown(messagekey::Error, messagekey::ImportErr);
@@ -439,7 +452,10 @@ Outcome KeyboardPageModel::exportTo(const std::filesystem::path& target,
 }
 
 Outcome KeyboardPageModel::reset() {
-    const Outcome reset = config_.ResetKeyboardConfig(folder_);
+    // A reset the user chose replaces a file that does not read: it is kept as a backup.
+    const Outcome reset = held_.replaceWith([&] { return config_.ResetKeyboardConfig(folder_); });
+    if (reset)
+        held_.release();
     panel_.show(config_.lighting);
     rebuildKeyTexts();
     if (!reset)

@@ -5,6 +5,7 @@
 // may play are the one macro store of the process, never a copy.
 #pragma once
 
+#include "common/HeldFile.h"
 #include "common/Outcome.h"
 #include "common/ViewRow.h"
 #include "keyboard/KeyAssignment.h"
@@ -61,13 +62,18 @@ public:
     explicit KeyboardPageModel(MacroStore& macros);
 
     // Loads the model of a keyboard folder and names every key under the active layout. Failed
-    // reading steps are told as "Json Warn". What was read becomes the saved state.
+    // reading steps of the model's own files are told as "Json Warn"; a KBconfig.json that is
+    // there but does not read whole is held (outcome Held). What was read becomes the saved
+    // state.
     Outcome load(const std::filesystem::path& modelFolder, std::string modelName);
     bool loaded() const { return !folder_.empty(); }
     // Whether the configuration differs from what was last read or saved.
     bool hasUnsavedEdits() const;
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& modelName() const { return modelName_; }
+    // KBconfig.json when it is there but did not read: the model shows the keyboard's start
+    // settings and saves are refused (Held) until it is set aside or replaced.
+    HeldFile& heldFile() { return held_; }
 
     KeyboardConfig& config() { return config_; }
     const KeyboardConfig& config() const { return config_; }
@@ -170,6 +176,7 @@ private:
     LedPanelModel panel_;
     std::string lockText_;
     KeyAssignResult lastAssignment_;
+    HeldFile held_;
 };
 
 // The scroll menu item of each scroll-function code and back.

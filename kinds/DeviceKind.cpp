@@ -59,9 +59,15 @@ std::unique_ptr<ApplyWriter> mouseWriter(FindDev& device, ApplyWriter::ImageSour
 
 // --- keyboard ---
 
-KeyboardConfig savedKeyboard(const KindModel& model) {
+// The saved configuration; one that is there but does not read whole is refused rather than
+// written as the model's start settings.
+Expected<KeyboardConfig> savedKeyboard(const KindModel& model) {
     KeyboardConfig config;
     config.LoadKeyboardConfig(model.modelFolder);
+    if (const std::optional<FileProblem>& problem = config.userFileProblem)
+        return problem->permission ? unreadableOutcome(*problem)
+                                   : Outcome::failure(Status::Invalid, problem->file.string() +
+                                                                           ": " + problem->reason);
     return config;
 }
 
@@ -70,7 +76,10 @@ ApplyWriter::ImageSource keyboardSaved(FindDev& device, const KindModel& model,
     // The settings a device object carries from one apply to the next start afresh here.
     auto state = std::make_shared<const KeyboardDeviceState>();
     return [&device, model, lighting, state]() -> Expected<ParameterImage> {
-        KeyboardConfig config = savedKeyboard(model);
+        Expected<KeyboardConfig> saved = savedKeyboard(model);
+        if (!saved)
+            return saved.outcome();
+        KeyboardConfig config = std::move(*saved);
         if (lighting)
             config.lighting = *lighting;
         Expected<std::vector<MacroGroup>> macros = savedMacros(model);

@@ -3,6 +3,7 @@
 
 #include "app/ApplyPositionSheet.h"
 #include "app/CMainWnd.h"
+#include "app/HeldFileQuestion.h"
 #include "app/PopupService.h"
 #include "app/PositionSheet.h"
 #include "app/ViewRowsApply.h"
@@ -60,8 +61,18 @@ QWidget* HomePage::pageWidget() const {
 bool HomePage::showOutcome(const Outcome& outcome) {
     if (!outcome.ok())
         debugOutput("home page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
+    if (outcome.status == Status::Held) {
+        // Kept as a backup, the file gets the factory effect the page shows.
+        if (askAboutHeldFile(pageWidget(), textLookup(), model_->heldFile()) ==
+            HeldFileAnswer::Replaced)
+            showOutcome(model_->save());
+        return true;
+    }
+    return PopupService::showOutcome(pageWidget(), outcome, textLookup());
+}
+
+PopupService::TextLookup HomePage::textLookup() const {
+    return [this](const QString& key) { return main_.messageText(key); };
 }
 
 void HomePage::build(const Outcome& loaded) {
@@ -149,6 +160,12 @@ std::vector<int> HomePage::connectedDevices() const {
 }
 
 void HomePage::apply() {
+    // The effect shown may take the place of a file that does not read once it is kept; left as
+    // it is, nothing is saved or written.
+    if (model_->heldFile().held() &&
+        askAboutHeldFile(pageWidget(), textLookup(), model_->heldFile()) !=
+            HeldFileAnswer::Replaced)
+        return;
     // The ticks and the devices that join write what was applied, not later edits in the panel.
     applied_ = model_->lighting();
     connected_ = connectedDevices();

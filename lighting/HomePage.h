@@ -3,6 +3,7 @@
 // on a worker and kept in step by timer 1 of the main window, also when devices come and go.
 #pragma once
 
+#include "app/PopupService.h"
 #include "app/ShellPage.h"
 #include "kinds/SharedLightingRunner.h"
 #include "lighting/HomePageModel.h"
@@ -68,6 +69,7 @@ private:
     bool repeating() const;
     std::vector<int> connectedDevices() const;
     bool showOutcome(const Outcome& outcome);
+    PopupService::TextLookup textLookup() const;
     QWidget* pageWidget() const;
 
     CMainWnd& main_;

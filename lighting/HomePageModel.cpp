@@ -70,7 +70,15 @@ Outcome HomePageModel::read(const std::filesystem::path& file) {
 Outcome HomePageModel::load(const std::filesystem::path& resourceRoot) {
     root_ = resourceRoot;
     loaded_ = true;
-    const Outcome loaded = read(root_ / sharedfile::ConfigFile);
+    const std::filesystem::path file = root_ / sharedfile::ConfigFile;
+    const Outcome loaded = read(file);
+    held_.afterRead(file, loaded);
+    if (held_.held()) {
+        // The factory effect is shown; nothing is saved over the file until the user chooses.
+        cancel();
+        saved_ = lighting();
+        return held_.allowsWrite();
+    }
     if (loaded.status == Status::Missing) {
         // A first start, or a file removed by hand: the factory effect until the user applies.
         if (const Outcome factory = cancel(); factory) {
@@ -85,6 +93,8 @@ Outcome HomePageModel::load(const std::filesystem::path& resourceRoot) {
 }
 
 Outcome HomePageModel::save() {
+    if (Outcome allowed = held_.allowsWrite(); !allowed)
+        return allowed;
     const SharedLighting shown = lighting();
     const Outcome saved = saveSharedLighting(root_, shown);
     if (saved)

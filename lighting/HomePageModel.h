@@ -3,6 +3,7 @@
 // file, and the pure view of the page's device picture and its quiet status line.
 #pragma once
 
+#include "common/HeldFile.h"
 #include "common/Outcome.h"
 #include "common/ViewRow.h"
 #include "lighting/LedPanelModel.h"
@@ -78,8 +79,8 @@ public:
     HomePageModel();
 
     // Reads PublicLedconfig.json under the resource root into the panel; when the file is missing
-    // the factory file is shown (nothing is written until Apply). A file that does not read keeps
-    // what was shown and says so ("Json Warn").
+    // the factory file is shown (nothing is written until Apply). A file that is there but does
+    // not read is held: the factory effect is shown and the outcome is Held ("File_Unreadable").
     Outcome load(const std::filesystem::path& resourceRoot);
     // The factory effect into the panel; nothing is saved or written.
     Outcome cancel();
@@ -99,6 +100,9 @@ public:
     // Whether the panel shows another effect than the one last read or saved.
     bool hasUnsavedEdits() const { return loaded_ && lighting() != saved_; }
     const std::filesystem::path& resourceRoot() const { return root_; }
+    // PublicLedconfig.json when it is there but did not read: saves are refused until it is set
+    // aside.
+    HeldFile& heldFile() { return held_; }
 
 private:
     Outcome read(const std::filesystem::path& file);
@@ -108,6 +112,7 @@ private:
     SharedLighting base_;
     SharedLighting saved_;
     bool loaded_ = false;
+    HeldFile held_;
 };
 
 } // namespace varnix

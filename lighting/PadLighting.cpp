@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
 #include "common/JsonRead.h"
+#include "common/UserFile.h"
 #include "common/Utf16.h"
 #include "device/PadFeatureProfile.h"
 #include "lighting/LedEffectJson.h"
@@ -115,10 +116,22 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
                           std::uint8_t* brightMax, bool createMissing) {
     Outcome outcome;
     const std::filesystem::path file = configPath(modelFolder);
-    if (const std::optional<std::string> bytes = readWholeFile(file)) {
+    const UserFileRead read = readUserFile(file);
+    const std::uint8_t maximum = PadFeatureProfile::read(modelFolder).brightMax;
+    if (brightMax)
+        *brightMax = maximum;
+    if (read.state == UserFileRead::State::Unreadable) {
+        // The file stays as it is; the pad shows its defaults, within the model's cap.
+        lighting = defaults();
+        lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
+        return unreadableOutcome(*read.problem);
+    }
+    if (read.read()) {
         try {
-            lighting = fromJson(parseJson(*bytes));
+            lighting = fromJson(parseJson(read.bytes));
         } catch (const json::exception& error) {
+            lighting = defaults();
+            lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
             return failure(Status::Invalid, file.string() + ": " + error.what());
         }
     } else {
@@ -128,10 +141,7 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
         if (outcome.ok())
             outcome.status = Status::Created;
     }
-    const std::uint8_t maximum = PadFeatureProfile::read(modelFolder).brightMax;
     lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
-    if (brightMax)
-        *brightMax = maximum;
     return outcome;
 }
 

@@ -113,14 +113,15 @@ void PadPage::deviceConfig(int operation) {
 }
 
 void PadPage::apply() {
-    // Nothing is saved for a pad that is not there: Apply saves and writes together.
-    if (!requireDevice())
-        return;
-    // The shared lighting's repeat would write over the pad's own lighting.
-    main().stopLightingRepeat();
-    if (const Outcome saved = model_->save(); !saved)
-        showOutcome(saved.hasMessage() ? saved : saved.shown(messagekey::Error, padpage::SaveErr));
-    writeDocument();
+    applyDocument();
+}
+
+Outcome PadPage::saveDocument() {
+    return model_->save();
+}
+
+HeldFile& PadPage::heldFile() {
+    return model_->heldFile();
 }
 
 void PadPage::writeDocument() {

@@ -22,14 +22,17 @@ Outcome PadPageModel::reload() {
     PadLighting lighting;
     std::uint8_t maximum = 7;
     const Outcome loaded = PadLighting::load(folder_, lighting, &maximum, writeMissing_);
-    if (!loaded)
-        return loaded.shown(messagekey::Tip, padpage::JsonWarn);
+    held_.afterRead(PadLighting::configPath(folder_), loaded);
+    // The model's cap holds whatever the file did.
     brightMax_ = maximum;
     panel_.setBrightnessLimit(brightMax_);
+    if (!loaded && !held_.held())
+        return loaded.shown(messagekey::Tip, padpage::JsonWarn);
+    // A file that does not read is held: the pad shows its defaults until the user chooses.
     panel_.show(lighting.effect());
     response_ = lighting.response;
     saved_ = this->lighting();
-    return loaded;
+    return held_.held() ? held_.allowsWrite() : loaded;
 }
 
 PadLighting PadPageModel::lighting() const {
@@ -40,6 +43,8 @@ PadLighting PadPageModel::lighting() const {
 }
 
 Outcome PadPageModel::save() {
+    if (Outcome allowed = held_.allowsWrite(); !allowed)
+        return allowed;
     const PadLighting shown = lighting();
     Outcome saved = PadLighting::save(folder_, shown);
     if (saved)
@@ -53,7 +58,9 @@ ParameterImage PadPageModel::image() {
 }
 
 Outcome PadPageModel::importFrom(const std::filesystem::path& source) {
-    Outcome imported = PadLighting::importFrom(folder_, source, padName_);
+    // An import the user chose replaces a file that does not read: it is kept as a backup.
+    Outcome imported =
+        held_.replaceWith([&] { return PadLighting::importFrom(folder_, source, padName_); });
     if (!imported)
         return imported.hasMessage() ? imported
                                      : imported.shown(messagekey::Error, messagekey::ImportErr);
@@ -74,7 +81,9 @@ Outcome PadPageModel::exportTo(const std::filesystem::path& target,
 }
 
 Outcome PadPageModel::reset() {
-    if (const Outcome copied = PadLighting::reset(folder_); !copied)
+    // A reset the user chose replaces a file that does not read: it is kept as a backup.
+    if (const Outcome copied = held_.replaceWith([&] { return PadLighting::reset(folder_); });
+        !copied)
         return copied.shown(messagekey::Error, padpage::JsonWarn);
     return reload();
 }

@@ -4,6 +4,7 @@
 // and the file commands of the page.
 #pragma once
 
+#include "common/HeldFile.h"
 #include "common/Outcome.h"
 #include "common/ViewRow.h"
 #include "device/ParameterImage.h"
@@ -32,8 +33,8 @@ public:
 
     // Loads the pad of a model folder: its Padconfig.json, or the defaults written when there is
     // none (with writeMissing false: shown, and written only by a save); the brightness capped at
-    // the model's BrightMax. A file that does not read keeps the lighting shown before and says
-    // so ("Json Warn").
+    // the model's BrightMax. A Padconfig.json that is there but does not read is held: the pad
+    // shows its defaults (capped too) and the outcome is Held ("File_Unreadable").
     Outcome load(const std::filesystem::path& modelFolder, std::string padName,
                  bool writeMissing = true);
     bool loaded() const { return !folder_.empty(); }
@@ -42,6 +43,8 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& padName() const { return padName_; }
     int brightMax() const { return brightMax_; }
+    // Padconfig.json when it is there but did not read: saves are refused until it is set aside.
+    HeldFile& heldFile() { return held_; }
 
     LedPanelModel& panel() { return panel_; }
     const LedPanelModel& panel() const { return panel_; }
@@ -79,6 +82,7 @@ private:
     PadDeviceValues device_;
     // The lighting as last read or saved.
     PadLighting saved_;
+    HeldFile held_;
 };
 
 } // namespace varnix

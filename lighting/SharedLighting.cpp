@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
 #include "common/JsonRead.h"
+#include "common/UserFile.h"
 #include "device/LightingFeature.h"
 #include "lighting/LedEffectJson.h"
 #include "lighting/LedMode.h"
@@ -119,11 +120,13 @@ json SharedLighting::toJson(const SharedLighting& lighting) {
 }
 
 Outcome SharedLighting::load(const std::filesystem::path& file, SharedLighting& lighting) {
-    const std::optional<std::string> bytes = readWholeFile(file);
+    const UserFileRead read = readUserFile(file);
     Outcome outcome = Outcome::failure(Status::Missing, "cannot open " + file.string());
-    if (bytes) {
+    if (!read.missing() && !read.read())
+        outcome = unreadableOutcome(*read.problem);
+    if (read.read()) {
         try {
-            lighting = fromJson(parseJson(*bytes));
+            lighting = fromJson(parseJson(read.bytes));
             return Outcome::done();
         } catch (const json::exception& failure) {
             outcome = Outcome::failure(Status::Invalid, file.string() + ": " + failure.what());

@@ -3,6 +3,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/JsonRead.h"
+#include "common/UserFile.h"
 #include "macro/MacroFileFormat.h"
 
 #include <algorithm>
@@ -64,17 +65,34 @@ std::shared_ptr<const MacroFileParse> MacroFileCache::read(const fs::path& file)
     std::lock_guard reading(readMutex_);
     const auto readStart = std::chrono::system_clock::now();
     const std::optional<MacroFileIdentity> before = identityOf(file);
-    if (!before)
-        return std::make_shared<const MacroFileParse>();
+    if (!before) {
+        // Nothing there, or something that is not a file: that is never taken for missing.
+        UserFileRead read = readUserFile(file);
+        auto result = std::make_shared<MacroFileParse>();
+        if (!read.missing()) {
+            result->kind = MacroFileParse::Kind::Unreadable;
+            result->error = read.problem ? read.problem->reason : "not a regular file";
+            result->permission = read.problem && read.problem->permission;
+        }
+        return result;
+    }
     {
         std::lock_guard lock(mutex_);
         if (parse_ && path_ == file && identity_ == *before)
             return parse_;
     }
-    std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes)
-        return std::make_shared<const MacroFileParse>();
-    std::shared_ptr<const MacroFileParse> result = parseBytes(std::move(*bytes));
+    UserFileRead read = readUserFile(file);
+    if (!read.read()) {
+        // Gone since the stat, or there but not to be read: only the first is missing.
+        auto result = std::make_shared<MacroFileParse>();
+        if (read.problem) {
+            result->kind = MacroFileParse::Kind::Unreadable;
+            result->error = read.problem->reason;
+            result->permission = read.problem->permission;
+        }
+        return result;
+    }
+    std::shared_ptr<const MacroFileParse> result = parseBytes(std::move(read.bytes));
     // Kept only when the bytes are surely those of the identity seen before the read, and the
     // file was last changed clearly before the read (see the constructor).
     auto timeOf = [](long long seconds, long long nanoseconds) {

@@ -29,6 +29,7 @@ struct MacroFileParse {
     std::vector<MacroGroup> groups;                 // Parsed
     std::string error;                              // Unreadable: why
     std::string bytes;                              // Unreadable: the file as read
+    bool permission = false;                        // Unreadable: the user may not read the file
 };
 
 // Identity of a file on disk: a replaced (renamed over) or rewritten file has another one.

@@ -4,6 +4,7 @@
 
 #include "app/CMainWnd.h"
 #include "app/FileDialogService.h"
+#include "app/HeldFileQuestion.h"
 #include "app/PopupService.h"
 #include "app/ViewRowsApply.h"
 #include "app/skin/SkinBuilder.h"
@@ -84,8 +85,18 @@ QString MacroPage::text(const char* key) const {
 bool MacroPage::showOutcome(const Outcome& outcome) {
     if (!outcome.ok())
         debugOutput("macro page: " + outcome.detail + "\n");
-    return PopupService::showOutcome(pageWidget(), outcome,
-                                     [this](const QString& key) { return main_.messageText(key); });
+    const PopupService::TextLookup lookup = [this](const QString& key) {
+        return main_.messageText(key);
+    };
+    if (outcome.status == Status::Held) {
+        // Kept as a backup, the macro file gets the factory macros.
+        if (askAboutHeldFile(pageWidget(), lookup, main_.workspace().macros().held) ==
+            HeldFileAnswer::Replaced)
+            resetMacros();
+        return true;
+    }
+    return PopupService::showOutcome(pageWidget(), outcome, lookup,
+                                     outcome.status == Status::Invalid);
 }
 
 bool MacroPage::ask(const char* messageKey) {

@@ -26,9 +26,9 @@ Outcome MacroPageModel::open() {
     Outcome loaded = Outcome::done();
     if (store_.fileState == MacroFileState::NotRead)
         loaded = store_.LoadMacroFile();
-    else if (store_.fileState == MacroFileState::Unreadable)
-        loaded = Outcome::failure(Status::Invalid,
-                                  "the macro file " + store_.filePath.string() + " does not read");
+    // A macro file that does not read is held: the page asks what to do with it.
+    if (store_.held.held())
+        loaded = store_.held.allowsWrite();
     opened_ = loaded.ok();
     clearSelection();
     return loaded;

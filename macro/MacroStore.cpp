@@ -57,17 +57,6 @@ Outcome MacroStore::fail(Status status, const std::string& reason) {
     return Outcome::failure(status, reason);
 }
 
-void MacroStore::keepUnreadableFile(const std::string& bytes) {
-    fs::path keep = filePath;
-    keep += UnreadableSuffix;
-    if (readWholeFile(keep) == bytes)
-        return;
-    if (const Outcome written = writeFileAtomically(keep, bytes))
-        debugOutput("macro store: kept the unreadable macro file as " + keep.string() + "\n");
-    else
-        debugOutput("macro store: " + written.detail + "\n");
-}
-
 Outcome MacroStore::LoadMacroFile() {
     folder = resourceRoot_ / MacroFolder;
     filePath = folder / MacroFileName;
@@ -75,15 +64,19 @@ Outcome MacroStore::LoadMacroFile() {
     switch (read->kind) {
     case MacroFileParse::Kind::Missing:
         fileState = MacroFileState::Missing;
+        held.release();
         return Outcome::done(); // no file yet: the first change writes one
     case MacroFileParse::Kind::Unreadable:
+        // Held: nothing is written over it until the user keeps it as a backup.
         fileState = MacroFileState::Unreadable;
-        keepUnreadableFile(read->bytes);
-        return fail(Status::Invalid, "cannot load " + filePath.string() + ": " + read->error);
+        held.hold(FileProblem{filePath, read->permission, read->error});
+        return fail(read->permission ? Status::NoAccess : Status::Invalid,
+                    "cannot load " + filePath.string() + ": " + read->error);
     case MacroFileParse::Kind::Parsed:
         break;
     }
     fileState = MacroFileState::Loaded;
+    held.release();
     groups = read->groups;
     if (!groups.empty())
         scratchMacros = groups.back().macros;
@@ -94,6 +87,8 @@ Outcome MacroStore::LoadMacroFile() {
 }
 
 Outcome MacroStore::writeMacroFile(const std::string& bytes) {
+    if (Outcome allowed = held.allowsWrite(); !allowed)
+        return fail(Status::Held, allowed.detail).shown(allowed.titleKey, allowed.messageKey);
     std::error_code ignored;
     fs::create_directories(filePath.parent_path(), ignored);
     const Outcome written = writeFileAtomically(filePath, bytes);
@@ -227,6 +222,14 @@ Outcome MacroStore::DeleteGroup(int g) {
 }
 
 Outcome MacroStore::ResetMacros() {
+    // A file that does not read is kept whole as a dated backup; the reset writes a new one.
+    const Outcome reset = held.replaceWith([this] { return resetReadableFile(); });
+    if (!reset)
+        return reset;
+    return LoadMacroFile();
+}
+
+Outcome MacroStore::resetReadableFile() {
     const fs::path backup = folder / BackupFileName;
     std::error_code ignored;
     fs::create_directories(folder, ignored);
@@ -247,7 +250,7 @@ Outcome MacroStore::ResetMacros() {
         if (Outcome saved = SaveMacroFile(); !saved)
             return saved;
     }
-    return LoadMacroFile();
+    return Outcome::done();
 }
 
 void MacroStore::RebuildDocument() {

@@ -6,6 +6,7 @@
 // import as "Error"/"ImportErr". The page shows them.
 #pragma once
 
+#include "common/HeldFile.h"
 #include "common/Outcome.h"
 #include "macro/KeyNameProvider.h"
 #include "macro/MacroData.h"
@@ -43,7 +44,6 @@ public:
     static constexpr const char* BackupFileName = "macroConfig.json.bak";
     static constexpr const char* FactoryFile = "MacroKorv/MacroDataReset/macroReset.json";
     // Where a macro file that could not be loaded is kept before anything overwrites it.
-    static constexpr const char* UnreadableSuffix = ".unreadable";
     // Caption and texts of the store's own message boxes.
     static constexpr const char* MessageCaption = "提示框";
     static constexpr const char* MoreThanLimitText = " More than limit!";
@@ -73,6 +73,8 @@ public:
     // Chooses the key value table of the .dat import (DatKeyTables.h); 0 = Windows key codes.
     std::int32_t modelCode = 0;
     MacroFileState fileState = MacroFileState::NotRead;
+    // The macro file when it is there but did not read.
+    HeldFile held;
     // Told after every load that took the file and every write of it, so that everything that
     // shows the store (pages, popups, device images) follows at once.
     std::function<void()> changed;
@@ -85,10 +87,10 @@ public:
     nlohmann::json& EditDocument();
 
     // Reads the macro file into document and groups. Either everything is taken or, on any
-    // failure (Invalid), document and groups keep what they held, the reason is the detail and
-    // goes to the debug channel, and a copy of the unreadable file is kept beside it
-    // (UnreadableSuffix) so that the next save cannot lose it. A missing file is not an error:
-    // nothing changes. A failed load shows no message.
+    // failure (Invalid, NoAccess), document and groups keep what they held, the reason is the
+    // detail and goes to the debug channel, and the file is held: every write is refused (Held)
+    // until ResetMacros keeps it as a dated backup. A missing file is not an error: nothing
+    // changes. A failed load shows no message.
     Outcome LoadMacroFile();
     // Writes document to filePath atomically (temporary file, then rename); WriteFailed.
     Outcome SaveMacroFile();
@@ -147,7 +149,8 @@ private:
     Outcome storeCurrent(int g, int m);
     // A failure without a message; the reason also goes to the debug channel.
     static Outcome fail(Status status, const std::string& reason);
-    void keepUnreadableFile(const std::string& bytes);
+    // The reset's writes once no held file stands in the way.
+    Outcome resetReadableFile();
     Outcome importGroupFile(int insertPosition, const std::filesystem::path& path,
                             const std::string& bytes);
     Outcome importDatFile(int insertPosition, const std::filesystem::path& path,

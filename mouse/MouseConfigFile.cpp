@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
 #include "common/JsonRead.h"
+#include "common/UserFile.h"
 #include "common/Utf16.h"
 
 #include <algorithm>
@@ -27,11 +28,13 @@ Outcome refusal(Status status, std::string detail) {
 
 // The parsed file, or Missing or Invalid.
 Expected<json> parseFile(const std::filesystem::path& file) {
-    const std::optional<std::string> bytes = readWholeFile(file);
-    if (!bytes)
+    const UserFileRead read = readUserFile(file);
+    if (read.missing())
         return Outcome::failure(Status::Missing, "cannot open " + file.string());
+    if (!read.read())
+        return unreadableOutcome(*read.problem);
     try {
-        return parseJson(*bytes);
+        return parseJson(read.bytes);
     } catch (const json::exception& error) {
         return failure(Status::Invalid, file.string() + ": " + error.what());
     }

@@ -40,8 +40,11 @@ Expected<ParameterImage> MouseModelImage::build(const std::filesystem::path& res
     const Expected<MouseConfigModel> model = loadModel(modelFolder);
     if (!model)
         return model.outcome();
+    // Keys that play macros are not written without them: a macro file that does not read
+    // refuses the image.
     MacroStore store(resourceRoot);
-    store.LoadMacroFile();
+    if (const Outcome macros = store.LoadMacroFile(); !macros)
+        return macros;
     return build(resourceRoot, modelFolder, *model, store.groups, warnings);
 }
 

@@ -318,14 +318,15 @@ std::unique_ptr<MouseWriter> MousePage::writerFor(FindDev& device) {
 }
 
 void MousePage::applyToMouse() {
-    // Nothing is saved for a mouse that is not there: Apply saves and writes together.
-    if (device_ < 0 || !requireDevice())
-        return;
-    // The shared lighting's repeat would write over the mouse's own lighting.
-    main().stopLightingRepeat();
-    if (!save())
-        return;
-    writeDocument();
+    applyDocument();
+}
+
+Outcome MousePage::saveDocument() {
+    return model_->save();
+}
+
+HeldFile& MousePage::heldFile() {
+    return model_->heldFile();
 }
 
 void MousePage::writeDocument() {

@@ -59,6 +59,8 @@ protected:
     Outcome importFrom(const std::filesystem::path& file) override;
     Outcome exportTo(const std::filesystem::path& file) override;
     Outcome resetDocument() override;
+    Outcome saveDocument() override;
+    HeldFile& heldFile() override;
     void writeDocument() override;
     void showDocument() override { showAll(); }
     void documentChanged(const std::filesystem::path& folder) override;

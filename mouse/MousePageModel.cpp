@@ -170,14 +170,23 @@ MouseConfigModel MousePageModel::defaultModel(const MouseFeatureProfile& feature
 Outcome MousePageModel::reload() {
     MouseConfigModel fresh = model_;
     MouseFileState state = MouseFileState::Saved;
-    Outcome outcome = MouseConfigFile::load(MouseConfigFile::configPath(folder_), fresh);
-    if (outcome.status == Status::Missing) {
+    const std::filesystem::path file = MouseConfigFile::configPath(folder_);
+    Outcome outcome = MouseConfigFile::load(file, fresh);
+    held_.afterRead(file, outcome);
+    if (held_.held()) {
+        // What did not read must not stand for the mouse, not even in part: it shows the
+        // factory settings, and nothing is saved over the file until the user chooses.
+        debugOutput("mouse page: " + outcome.detail + "\n");
+        state = MouseFileState::Unreadable;
+        fresh = defaultModel(MouseFeatureProfile::read(folder_));
+        if (!MouseConfigFile::load(MouseConfigFile::resetPath(folder_), fresh))
+            fresh = defaultModel(MouseFeatureProfile::read(folder_));
+        outcome = held_.allowsWrite();
+    } else if (outcome.status == Status::Missing) {
         state = MouseFileState::Factory;
         outcome = MouseConfigFile::load(MouseConfigFile::resetPath(folder_), fresh);
     }
-    if (!outcome.ok()) {
-        if (state == MouseFileState::Saved)
-            fileState_ = MouseFileState::Unreadable;
+    if (!outcome.ok() && !held_.held()) {
         debugOutput("mouse page: " + outcome.detail + "\n");
         return outcome.hasMessage() ? outcome : outcome.shown(messagekey::Tip, mp::JsonWarn);
     }
@@ -192,7 +201,7 @@ Outcome MousePageModel::reload() {
     saved_ = config();
     fileState_ = state;
     reportsUnwritten_ = false;
-    return Outcome::done();
+    return outcome.ok() ? Outcome::done() : outcome;
 }
 
 void MousePageModel::resolveMacroKeys(MouseConfigModel& model) const {
@@ -250,6 +259,8 @@ MouseConfigModel MousePageModel::config() const {
 Outcome MousePageModel::save() {
     if (!loaded())
         return Outcome::failure(Status::Refused, "no mouse is shown");
+    if (Outcome allowed = held_.allowsWrite(); !allowed)
+        return allowed;
     model_ = config();
     Outcome saved = MouseConfigFile::save(MouseConfigFile::configPath(folder_), model_);
     if (!saved)
@@ -273,9 +284,11 @@ Outcome MousePageModel::saveMacroUsage() {
 }
 
 Outcome MousePageModel::importFrom(const std::filesystem::path& source) {
-    Outcome imported = MouseConfigFile::importFrom(folder_, source, mouseName_);
-    if (imported.status == Status::Missing || imported.status == Status::WriteFailed ||
-        imported.ok()) {
+    // An import the user chose replaces a file that does not read: it is kept as a backup.
+    Outcome imported =
+        held_.replaceWith([&] { return MouseConfigFile::importFrom(folder_, source, mouseName_); });
+    if (imported.ok() || (!held_.held() && (imported.status == Status::Missing ||
+                                            imported.status == Status::WriteFailed))) {
         const Outcome reloaded = reload();
         if (!reloaded)
             return reloaded;
@@ -297,7 +310,8 @@ Outcome MousePageModel::exportTo(const std::filesystem::path& target) const {
 }
 
 Outcome MousePageModel::reset() {
-    const Outcome reset = MouseConfigFile::reset(folder_);
+    // A reset the user chose replaces a file that does not read: it is kept as a backup.
+    const Outcome reset = held_.replaceWith([&] { return MouseConfigFile::reset(folder_); });
     if (!reset)
         return reset.hasMessage() ? reset : reset.shown(messagekey::Error, mp::JsonWarn);
     const Outcome reloaded = reload();

@@ -6,6 +6,7 @@
 // macros are the one macro store of the process, never a copy.
 #pragma once
 
+#include "common/HeldFile.h"
 #include "common/Outcome.h"
 #include "common/ViewRow.h"
 #include "lighting/LedPanelModel.h"
@@ -102,12 +103,17 @@ public:
 
     // The full reload of a mouse: feature profile, MouseConfig.json (the factory file when there
     // is none yet), key texts, macro-bound keys against the macro store (a key whose macro is
-    // gone goes back to its factory function). A file that does not read keeps the model shown
-    // before. What was read becomes the saved state; edits not applied are dropped.
+    // gone goes back to its factory function). What was read becomes the saved state; edits not
+    // applied are dropped. A MouseConfig.json that is there but does not read is held: the model
+    // shows the factory settings and the outcome is Held ("File_Unreadable").
     Outcome load(const std::filesystem::path& modelFolder, std::string mouseName);
     Outcome reload();
     bool loaded() const { return !folder_.empty(); }
     MouseFileState fileState() const { return fileState_; }
+    // MouseConfig.json when it is there but did not read: saves are refused (Held) until the
+    // user keeps it as a backup (setAside) or a reset or import replaces it.
+    HeldFile& heldFile() { return held_; }
+    const HeldFile& heldFile() const { return held_; }
     // Whether the configuration differs from what was last read or saved (what a save would
     // change in MouseConfig.json).
     bool hasUnsavedEdits() const;
@@ -209,6 +215,7 @@ private:
     // The configuration as last read or saved.
     MouseConfigModel saved_;
     MouseFileState fileState_ = MouseFileState::None;
+    HeldFile held_;
     bool reportsUnwritten_ = false;
     MouseFunctionTable table_;
     LedPanelModel panel_;

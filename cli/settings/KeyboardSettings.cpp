@@ -13,6 +13,7 @@
 // those of the current profile (as the page shows them), and a "profile" change earlier on the
 // same command line moves them to the new current profile, as choosing it on the page does.
 // A value equal to what show prints changes nothing.
+#include "cli/HeldFiles.h"
 #include "cli/settings/KeyboardSettingsKeys.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "common/Diagnostics.h"
@@ -78,15 +79,15 @@ KeyboardPageModel& loadModel(const SettingsScope& scope) {
     KeyboardPageModel* model = nullptr;
     {
         const QuietConsole quiet;
-        if (const Outcome macros = workspace.macroLoad(); !macros)
-            throw UsageError("the saved settings do not read: the macro file: " + macros.detail);
+        readableMacros(scope.context);
         model = &workspace.keyboard(scope.modelFolder, scope.record->DevName, &loaded);
     }
+    refuseHeldFile(model->heldFile(), resetCommandFor("keyboard", scope.deviceIndex));
     if (!loaded || loaded.hasMessage()) {
         std::string why = loaded.detail;
         while (why.ends_with("; ") || why.ends_with(" "))
             why.erase(why.size() - (why.ends_with("; ") ? 2 : 1));
-        throw UsageError("the saved settings do not read: " + why);
+        throw std::runtime_error("the saved settings do not read: " + why);
     }
     return *model;
 }

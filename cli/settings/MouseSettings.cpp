@@ -18,6 +18,7 @@
 // what show printed from any saved state (a level switched off before another one is switched
 // on, the left click moved from one key to another); what is still refused at the end refuses
 // the set.
+#include "cli/HeldFiles.h"
 #include "cli/settings/KindSettings.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "cli/settings/MouseSettingsKeys.h"
@@ -46,12 +47,12 @@ bool missingLightSetting(const std::string& name) {
 MousePageModel& loadPage(const SettingsScope& scope) {
     Workspace& workspace = scope.context.workspace();
     // The keys that play a macro would fall back to their factory functions without the file.
-    if (const Outcome macros = workspace.macroLoad(); !macros)
-        throw UsageError("the macro file: " + macros.detail);
+    readableMacros(scope.context);
     Outcome loaded = Outcome::done();
     MousePageModel& page = workspace.mouse(scope.modelFolder, scope.record->DevName, &loaded);
+    refuseHeldFile(page.heldFile(), resetCommandFor("mouse", scope.deviceIndex));
     if (!loaded)
-        throw UsageError(scope.record->DevName + ": " + loaded.detail);
+        throw std::runtime_error(scope.record->DevName + ": " + loaded.detail);
     return page;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pad's settings for show and set: its lighting (light.*), changed through the pad page's
 // model and saved to Padconfig.json as the page saves it. A pad has no profiles.
+#include "cli/HeldFiles.h"
 #include "cli/settings/KindSettings.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "lighting/PadPageModel.h"
@@ -20,8 +21,9 @@ PadPageModel& loadPage(const SettingsScope& scope) {
     Outcome loaded = Outcome::done();
     PadPageModel& page =
         scope.context.workspace().pad(scope.modelFolder, scope.record->DevName, &loaded);
+    refuseHeldFile(page.heldFile(), resetCommandFor("pad", scope.deviceIndex));
     if (!loaded)
-        throw UsageError(loaded.detail);
+        throw std::runtime_error(loaded.detail);
     return page;
 }
 

@@ -3,6 +3,7 @@
 // without colour type and symmetry, eight modes), changed through the home page's model and
 // saved to PublicLedconfig.json as the page saves it. Before the first save the factory file is
 // what is shown and changed.
+#include "cli/HeldFiles.h"
 #include "cli/settings/KindSettings.h"
 #include "cli/settings/LedPanelSettings.h"
 #include "lighting/HomePageModel.h"
@@ -16,8 +17,9 @@ HomePageModel& loadShared(const SettingsScope& scope) {
         throw UsageError("the shared lighting has no profiles; --profile is not taken");
     Outcome loaded = Outcome::done();
     HomePageModel& page = scope.context.workspace().sharedLighting(&loaded);
+    refuseHeldFile(page.heldFile(), "varnixctl reset shared");
     if (!loaded)
-        throw UsageError(loaded.detail);
+        throw std::runtime_error(loaded.detail);
     return page;
 }
 

@@ -106,7 +106,7 @@ TEST_F(DeviceKindCliTest, AMouseFileThatDoesNotReadIsAnError) {
     test::writeTextFile(res / "MouseKorv/MouseA/Config/MouseConfig.json",
                         "{\"mouseconfig\": {\"mousekey\": 3}}");
     const Result result = run("image mouse --device 0");
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.out.empty());
     EXPECT_THAT(result.err, HasSubstr("MouseConfig.json"));
 }

@@ -299,6 +299,75 @@ TEST_F(ExchangeCliTest, ResetWithApplyOnAnUnpluggedDeviceSavesButFails) {
               test::readTextFile(res / "MouseKorv/MouseB/Config/ResetMouseConfig.json"));
 }
 
+// The backups beside a file ("<name>.<date>-<time>.bak").
+std::vector<fs::path> backupsOf(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".") &&
+            entry.path().extension() == ".bak")
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST_F(ExchangeCliTest, ASavedFileThatDoesNotReadIsNamedLeftAloneAndKeptByAReset) {
+    const std::string damaged = "{\"broken\": [1, ";
+    for (const KindCase& kind : Kinds) {
+        SCOPED_TRACE(kind.kind);
+        const fs::path file = res / kind.config;
+        test::writeTextFile(file, damaged);
+        const std::string device =
+            " " + std::string(kind.kind) + " --device " + std::to_string(kind.device);
+        for (const std::string& command :
+             {"show" + device, "set" + device + " light.speed=2", "apply" + device,
+              "export" + device + " " + shellQuoted(work / "out")}) {
+            const Result result = run(command);
+            EXPECT_EQ(result.status, 1) << command << ": " << result.err;
+            EXPECT_THAT(result.err, HasSubstr(file.filename().string())) << command;
+            EXPECT_EQ(test::readTextFile(file), damaged) << command;
+        }
+        EXPECT_THAT(run("show" + device).err, HasSubstr("varnixctl reset" + device));
+        EXPECT_TRUE(backupsOf(file).empty());
+
+        const Result reset = run("reset" + device);
+        ASSERT_EQ(reset.status, 0) << reset.err;
+        const std::vector<fs::path> backups = backupsOf(file);
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(test::readTextFile(backups[0]), damaged);
+        EXPECT_THAT(reset.err, HasSubstr(backups[0].string()));
+        EXPECT_EQ(run("show" + device).status, 0);
+    }
+}
+
+TEST_F(ExchangeCliTest, AMacroOrSharedLightingFileThatDoesNotReadIsNeverReplacedUnasked) {
+    const fs::path macros = res / "MacroKorv/MacroData/macroConfig.json";
+    const fs::path shared = res / "Home/LightShow/PublicLedconfig.json";
+    test::writeTextFile(work / "group.Macro.Config", "{}");
+    const std::string damaged = "[\"not the macro file\"]";
+    test::writeTextFile(macros, damaged);
+    for (const std::string& command :
+         {std::string("macros"), "macro-import " + shellQuoted(work / "group.Macro.Config"),
+          std::string("show mouse --device 0")}) {
+        const Result result = run(command);
+        EXPECT_EQ(result.status, 1) << command << ": " << result.err;
+        EXPECT_THAT(result.err, HasSubstr("varnixctl reset macros")) << command;
+    }
+    EXPECT_EQ(test::readTextFile(macros), damaged);
+    ASSERT_EQ(run("reset macros").status, 0);
+    ASSERT_EQ(backupsOf(macros).size(), 1u);
+    EXPECT_EQ(test::readTextFile(backupsOf(macros)[0]), damaged);
+    EXPECT_EQ(run("macros").status, 0);
+
+    // The shared lighting's file never stands in for the factory effect once it does not read.
+    test::writeTextFile(shared, "{");
+    const Result applied = run("apply shared");
+    EXPECT_EQ(applied.status, 1) << applied.err;
+    EXPECT_THAT(applied.err, HasSubstr("varnixctl reset shared"));
+    EXPECT_EQ(test::readTextFile(shared), "{");
+    ASSERT_EQ(run("reset shared").status, 0);
+    ASSERT_EQ(backupsOf(shared).size(), 1u);
+    EXPECT_EQ(run("apply shared").status, 0);
+}
+
 TEST_F(ExchangeCliTest, ExportWithoutASavedConfigurationFails) {
     // The second mouse model has never been saved.
     ASSERT_FALSE(fs::exists(res / "MouseKorv/MouseB/Config/MouseConfig.json"));

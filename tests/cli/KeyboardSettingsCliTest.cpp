@@ -239,9 +239,10 @@ TEST_F(KeyboardSettingsCliTest, SavedSettingsThatDoNotReadAreNotOverwritten) {
     const std::string before = savedFiles();
     for (const std::string& command : {"show " + Keyboard, "set " + Keyboard + " key.a=b"}) {
         const Result result = run(command);
-        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.status, 1) << command;
         EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
-        EXPECT_THAT(result.err, HasSubstr("KBconfig.json")) << command;
+        EXPECT_THAT(result.err, HasSubstr("KBconfig.json cannot be read")) << command;
+        EXPECT_THAT(result.err, HasSubstr("varnixctl reset keyboard")) << command;
     }
     EXPECT_EQ(savedFiles(), before);
 }

@@ -270,8 +270,9 @@ TEST_F(LightingSettingsCliTest, BadArgumentsAreUsageErrorsAndSaveNothing) {
         test::writeTextFile(fileOf(kind), "{");
         for (const std::string& command : {"show " + kind, "set " + kind + " light.speed=1"}) {
             const Result result = run(command);
-            EXPECT_EQ(result.status, 2) << command;
+            EXPECT_EQ(result.status, 1) << command;
             EXPECT_THAT(result.err, HasSubstr(fileOf(kind).filename().string())) << command;
+            EXPECT_THAT(result.err, HasSubstr("varnixctl reset")) << command;
         }
         EXPECT_EQ(test::readTextFile(fileOf(kind)), "{");
     }

@@ -215,15 +215,15 @@ TEST_F(MouseSettingsCliTest, FilesThatDoNotReadStopShowAndSet) {
     ASSERT_EQ(set({"key4=macro:Default/Copy"}).status, 0);
     const std::string config = test::readTextFile(configFile);
     const std::pair<std::filesystem::path, std::string> cases[] = {
-        {configFile, "MouseConfig.json: [json.exception.parse_error"},
-        {macroFile, "the macro file: "},
+        {configFile, "MouseConfig.json cannot be read ([json.exception.parse_error"},
+        {macroFile, "macroConfig.json cannot be read"},
     };
     for (const auto& [file, message] : cases) {
         const std::string good = test::readTextFile(file);
         test::writeTextFile(file, "{\"broken\": ");
         for (const std::string command : {"show mouse --device 0", "set mouse --device 0 fire=7"}) {
             const Result result = run(command);
-            EXPECT_EQ(result.status, 2) << command;
+            EXPECT_EQ(result.status, 1) << command;
             EXPECT_THAT(result.err, HasSubstr(message)) << command;
             EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
             EXPECT_THAT(result.out, IsEmpty());

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(store.filePath, text);
 
     if (!store.LoadMacroFile()) {
-        // A file that does not load is kept whole before anything can overwrite it.
-        fs::path kept = store.filePath;
-        kept += MacroStore::UnreadableSuffix;
-        VARNIX_FUZZ_CHECK(readWholeFile(kept) == text);
+        // A file that does not load is held: no save goes over it, it stays byte for byte.
+        VARNIX_FUZZ_CHECK(store.held.held());
+        VARNIX_FUZZ_CHECK(store.SaveMacroFile().status == Status::Held);
+        VARNIX_FUZZ_CHECK(readWholeFile(store.filePath) == text);
         return 0;
     }
 

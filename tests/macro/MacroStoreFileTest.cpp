@@ -106,7 +106,10 @@ TEST_F(MacroStoreFileTest, BadFilesKeepTheStoreAndAreKeptAside) {
         EXPECT_EQ(store.groups.size(), 1u);
         EXPECT_EQ(store.groups[0].name, "Spiel \U0001F600");
         EXPECT_EQ(store.Document(), goodDocument);
-        EXPECT_EQ(test::readTextFile(fs::path(macroFile().string() + ".unreadable")), bytes);
+        // Held: nothing is saved over it until a reset keeps it as a backup.
+        EXPECT_TRUE(store.held.held());
+        EXPECT_EQ(store.SaveMacroFile().status, Status::Held);
+        EXPECT_EQ(test::readTextFile(macroFile()), bytes);
     }
 }
 

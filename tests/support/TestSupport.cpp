@@ -3,16 +3,15 @@
 
 #include "common/AtomicFile.h"
 
-#include <minizip/zip.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <fstream>
 #include <memory>
+#include <minizip/zip.h>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -37,13 +36,16 @@ struct DiagnosticCapture::State {
 };
 
 DiagnosticCapture::DiagnosticCapture() : state_(std::make_shared<State>()) {
-    previous_ = setDiagnosticSink([state = state_](DiagnosticChannel channel, const std::string& text) {
-        std::lock_guard lock(state->mutex);
-        (channel == DiagnosticChannel::Console ? state->console : state->debug) += text;
-    });
+    previous_ =
+        setDiagnosticSink([state = state_](DiagnosticChannel channel, const std::string& text) {
+            std::lock_guard lock(state->mutex);
+            (channel == DiagnosticChannel::Console ? state->console : state->debug) += text;
+        });
 }
 
-DiagnosticCapture::~DiagnosticCapture() { setDiagnosticSink(std::move(previous_)); }
+DiagnosticCapture::~DiagnosticCapture() {
+    setDiagnosticSink(std::move(previous_));
+}
 
 std::string DiagnosticCapture::console() const {
     std::lock_guard lock(state_->mutex);
@@ -105,8 +107,12 @@ std::string readTextFile(const fs::path& file) {
     return *bytes;
 }
 
-fs::path testDataDir() { return VARNIX_TEST_DATA_DIR; }
-fs::path sourceResDir() { return VARNIX_SOURCE_RES_DIR; }
+fs::path testDataDir() {
+    return VARNIX_TEST_DATA_DIR;
+}
+fs::path sourceResDir() {
+    return VARNIX_SOURCE_RES_DIR;
+}
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name))
@@ -138,6 +144,15 @@ void PrintTo(Status status, std::ostream* out) {
         return;
     case Status::Missing:
         *out << "Missing";
+        return;
+    case Status::NoAccess:
+        *out << "NoAccess";
+        return;
+    case Status::Unreadable:
+        *out << "Unreadable";
+        return;
+    case Status::Held:
+        *out << "Held";
         return;
     case Status::Invalid:
         *out << "Invalid";
