@@ -2,9 +2,11 @@
 // Language switching, control texts, fonts and the settings menu of the main window.
 #include "app/Autostart.h"
 #include "app/CMainWnd.h"
+#include "app/LanguageLoad.h"
 #include "app/LanguageTable.h"
 #include "app/PopupService.h"
 #include "app/QueryControlText.h"
+#include "app/Settings.h"
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinLabel.h"
 #include "app/skin/SkinMenu.h"
@@ -30,13 +32,38 @@ QString qt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString qt(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+// An information box with texts of `texts` ("Error", the message with the file, "MessageOK").
+void tellAboutFile(QWidget* window, const LanguageFile& texts, const char* messageKey,
+                   const std::filesystem::path& file) {
+    auto text = [&texts](const char* key) {
+        return qt(texts.messageText(key).value_or(std::string(key)));
+    };
+    PopupService::information(window, text(messagekey::Error), text(messageKey).arg(qt(file)),
+                              text("MessageOK"));
+}
+
+// The outcome of the last settings write: a failure is shown, unless the file did not read at
+// start (the window said then that the settings stay in memory only).
+void tellSettingsWrite(CMainWnd& window, const Settings& settings) {
+    const Outcome& written = settings.lastWrite();
+    if (written)
+        return;
+    debugOutput("Set.ini: " + written.detail + "\n");
+    if (!settings.memoryOnly())
+        tellAboutFile(&window, window.language(), "Settings_NotSaved", settings.file());
+}
+
 } // namespace
 
 void CMainWnd::ApplyLanguage(int index) {
-    // 1-2: the file of the index (English outside the table), read whole.
-    const std::filesystem::path file =
-        resourcePath("Language") / std::string(LanguageTable::fileName(index));
-    language_ = LanguageFile::read(file);
+    // 1-2: the file of the index (English outside the table), read whole; what it lacks is
+    // English's.
+    LoadedLanguage loaded = loadLanguage(resourcePath("Language"), index);
+    language_ = std::move(loaded.texts);
 
     // 3: title and tray tip.
     const QString title = qt(language_.windowName);
@@ -72,6 +99,15 @@ void CMainWnd::ApplyLanguage(int index) {
             control->setFloat(true);
         }
     applyFonts();
+
+    // A language file that did not read whole is named in English, which the texts came from.
+    if (!loaded.brokenFile.empty())
+        tellAboutFile(this, loaded.english, "Language_Unreadable", loaded.brokenFile);
+    // Once, at start: a settings file that does not read is left as it is.
+    if (std::optional<Outcome> unread = settings_->takeLoadFailure()) {
+        debugOutput("Set.ini: " + unread->detail + "\n");
+        tellAboutFile(this, language_, "Settings_Unreadable", settings_->file());
+    }
 }
 
 void CMainWnd::applyControlsWidths() {
@@ -136,11 +172,7 @@ std::optional<QString> CMainWnd::queryControlText(const QString& textId) {
 }
 
 QString CMainWnd::messageText(const QString& key) const {
-    const std::string id = key.toStdString();
-    for (std::string_view section : languagefile::MessageSections)
-        if (auto text = language_.text(section, id))
-            return qt(*text);
-    if (auto text = language_.text(languagefile::OthersUI, id))
+    if (auto text = language_.messageText(key.toStdString()))
         return qt(*text);
     return key;
 }
@@ -149,16 +181,15 @@ bool CMainWnd::SelectLanguage(const QString& menuItem) {
     const std::optional<int> index = settings_->SelectLanguage(menuItem.toStdString());
     if (!index)
         return false;
-    if (const Outcome& written = settings_->lastWrite(); !written)
-        debugOutput("Set.ini: " + written.detail);
+    // Said in the language just chosen.
     ApplyLanguage(*index);
+    tellSettingsWrite(*this, *settings_);
     return true;
 }
 
 void CMainWnd::ToggleDpiPopup() {
     settings_->ToggleDpiPopup();
-    if (const Outcome& written = settings_->lastWrite(); !written)
-        debugOutput("Set.ini: " + written.detail);
+    tellSettingsWrite(*this, *settings_);
 }
 
 void CMainWnd::ToggleAutostart() {
@@ -223,8 +254,7 @@ void CMainWnd::onMenuItem(const QString& itemName) {
     }
     if (itemName.compare(QLatin1String("updatecheck"), Qt::CaseInsensitive) == 0) {
         settings_->ToggleUpdateCheck();
-        if (const Outcome& written = settings_->lastWrite(); !written)
-            debugOutput("Set.ini: " + written.detail);
+        tellSettingsWrite(*this, *settings_);
         return;
     }
     if (itemName.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace varnix {
 namespace {
@@ -20,6 +21,47 @@ std::string_view trim(std::string_view text) {
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A whole decimal number with an optional sign and blanks around it; none for anything else.
+std::optional<int> decimal(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF): a file cut inside a character, or one in another encoding, is not.
+bool wellFormedUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80   ? 1
+                           : lead < 0xC2 ? 0
+                           : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3
+                           : lead < 0xF5 ? 4
+                                         : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        constexpr char32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < Least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 struct SplitLine {
@@ -44,21 +86,48 @@ std::vector<SplitLine> splitSection(const IniFile& ini, std::string_view section
 } // namespace
 
 LanguageFile LanguageFile::read(const std::filesystem::path& file) {
-    return fromIni(IniFile(file));
+    const IniFile ini(file);
+    LanguageFile language = fromIni(ini);
+    if (!ini.wasRead())
+        language.faults.insert(language.faults.begin(),
+                               file.filename().string() + " does not read");
+    return language;
 }
 
 LanguageFile LanguageFile::fromIni(const IniFile& ini) {
     using namespace languagefile;
     LanguageFile language;
-    language.windowName = ini.getString(WindowNameSection, WindowNameKey);
-    language.fontName = ini.getString(FontNameSection, FontNameKey);
-    for (const SplitLine& line : splitSection(ini, FontSizeSection))
-        language.fontSizes.emplace(IniFile::toInt(line.key), IniFile::toInt(line.value));
+    for (const std::string& section : ini.sections())
+        language.sections_.push_back(lowered(section));
+    auto fault = [&](std::string_view section, const std::string& line, const char* what) {
+        language.faults.push_back("[" + std::string(section) + "] " + line + ": " + what);
+    };
+    auto wellFormed = [&](std::string_view section, std::string text) {
+        if (wellFormedUtf8(text))
+            return text;
+        fault(section, text, "not UTF-8");
+        return std::string();
+    };
+    language.windowName =
+        wellFormed(WindowNameSection, ini.getString(WindowNameSection, WindowNameKey));
+    language.fontName = wellFormed(FontNameSection, ini.getString(FontNameSection, FontNameKey));
+    for (const SplitLine& line : splitSection(ini, FontSizeSection)) {
+        const std::optional<int> font = decimal(line.key);
+        const std::optional<int> size = decimal(line.value);
+        if (font && size)
+            language.fontSizes.emplace(*font, *size);
+        else
+            fault(FontSizeSection, line.key + "=" + line.value, "not a font number and size");
+    }
 
     auto readTexts = [&](std::string_view section) {
         auto& texts = language.texts_[lowered(section)];
-        for (const SplitLine& line : splitSection(ini, section))
-            texts.emplace(lowered(line.key), line.value);
+        for (const SplitLine& line : splitSection(ini, section)) {
+            if (wellFormedUtf8(line.key) && wellFormedUtf8(line.value))
+                texts.emplace(lowered(line.key), line.value);
+            else
+                fault(section, line.key, "not UTF-8");
+        }
     };
     for (std::string_view section : TextSections)
         readTexts(section);
@@ -71,11 +140,43 @@ LanguageFile LanguageFile::fromIni(const IniFile& ini) {
         entry.controlName = line.key;
         const auto comma = line.value.find(',');
         entry.kind = trim(std::string_view(line.value).substr(0, comma));
-        if (comma != std::string::npos)
-            entry.number = IniFile::toInt(std::string_view(line.value).substr(comma + 1));
+        const std::optional<int> number =
+            comma == std::string::npos ? std::nullopt
+                                       : decimal(std::string_view(line.value).substr(comma + 1));
+        if (!number) {
+            fault(ControlsSection, line.key + "=" + line.value, "not a kind and width");
+            continue;
+        }
+        entry.number = *number;
         language.controls.push_back(std::move(entry));
     }
     return language;
+}
+
+void LanguageFile::checkSections(const LanguageFile& reference) {
+    for (const std::string& section : reference.sections_)
+        if (std::find(sections_.begin(), sections_.end(), section) == sections_.end())
+            faults.push_back("no section [" + section + "]");
+}
+
+void LanguageFile::fillFrom(const LanguageFile& fallback) {
+    if (windowName.empty())
+        windowName = fallback.windowName;
+    for (const auto& [section, texts] : fallback.texts_) {
+        // Function names the file lacks keep the function table's own (LanguageText.json).
+        if (section == lowered(languagefile::KeyFunctionsSection))
+            continue;
+        auto& own = texts_[section];
+        for (const auto& [id, text] : texts)
+            own.emplace(id, text); // an id this file has keeps its own text
+    }
+}
+
+std::optional<std::string> LanguageFile::messageText(std::string_view id) const {
+    for (std::string_view section : languagefile::MessageSections)
+        if (auto found = text(section, id))
+            return found;
+    return text(languagefile::OthersUI, id);
 }
 
 std::optional<std::string> LanguageFile::text(std::string_view section, std::string_view id) const {

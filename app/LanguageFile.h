@@ -79,12 +79,25 @@ public:
     std::map<int, int> fontSizes; // UI font number -> size
     std::vector<ControlsEntry> controls;
 
-    // A missing file gives an empty language: no title, no texts, no font changes.
+    // What is wrong with the file as read, one line each: it did not read, a value has the wrong
+    // form (a size or width that is no number, a text that is no UTF-8; such a value is left
+    // out). Empty for a sound file.
+    std::vector<std::string> faults;
+
+    // A missing file gives an empty language: no title, no texts, no font changes, and a fault.
     static LanguageFile read(const std::filesystem::path& file);
     static LanguageFile fromIni(const IniFile& ini);
 
+    // Adds a fault for every section of `reference` this file lacks (a file cut short).
+    void checkSections(const LanguageFile& reference);
+    // Takes every text this language lacks from `fallback`: the window title and the texts of
+    // the text and message sections. Face, sizes, widths and function names stay its own.
+    void fillFrom(const LanguageFile& fallback);
+
     // The text of an id in one text or message section, compared ignoring case.
     std::optional<std::string> text(std::string_view section, std::string_view id) const;
+    // A message text: the message sections first, then OthersUI.
+    std::optional<std::string> messageText(std::string_view id) const;
 
     // The texts of the "KeyFunctions" ids that start with `prefix` (ignoring case) followed by
     // a number in `base`, by that number; ids with anything else after the prefix are left out.
@@ -101,6 +114,8 @@ public:
 private:
     // Section name (lower case) -> text id (lower case) -> text; the first line of an id wins.
     std::map<std::string, std::map<std::string, std::string>> texts_;
+    // The sections the file has (lower case).
+    std::vector<std::string> sections_;
 };
 
 } // namespace varnix

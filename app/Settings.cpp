@@ -5,6 +5,8 @@
 #include "common/Diagnostics.h"
 #include "common/IniFile.h"
 
+#include <utility>
+
 namespace varnix {
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
@@ -12,6 +14,12 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
 void Settings::LoadSettings() {
     using namespace settingsfile;
     const IniFile ini(file_);
+    memoryOnly_ = ini.unreadable();
+    loadFailure_.reset();
+    if (memoryOnly_) {
+        loadFailure_ = Outcome::failure(Status::Missing, file_.string() + " cannot be read");
+        debugOutput(loadFailure_->detail + ": the settings are kept in memory only\n");
+    }
     languageIndex_ = ini.getInt(SetSection, LanguageKey, 0);
     dpiPopupEnabled_ = ini.getInt(SetSection, DpiPopEnKey, 0) != 0;
     updateCheckEnabled_ = ini.getInt(SetSection, UpdateCheckKey, 1) != 0;
@@ -19,6 +27,10 @@ void Settings::LoadSettings() {
     for (const IniFile::Entry& entry : ini.entries(PublicLedSection))
         if (entry.hasEquals)
             publicLed_.emplace(entry.key, IniFile::toInt(entry.value));
+}
+
+std::optional<Outcome> Settings::takeLoadFailure() {
+    return std::exchange(loadFailure_, std::nullopt);
 }
 
 std::string_view Settings::languageFileName() const {
@@ -52,6 +64,11 @@ Outcome Settings::SetPublicLedValue(std::string_view name, int value) {
 }
 
 Outcome Settings::write(std::string_view section, std::string_view key, int value) {
+    if (memoryOnly_) {
+        lastWrite_ = Outcome::failure(Status::WriteFailed,
+                                      file_.string() + " did not read: not written over");
+        return lastWrite_;
+    }
     IniFile ini(file_);
     lastWrite_ = ini.setString(section, key, formatText("%d", value));
     if (!lastWrite_)

@@ -31,8 +31,17 @@ public:
     explicit Settings(std::filesystem::path file);
 
     // Reads Language and DpiPopEn of "Set" and the whole "PublicLed" section. A missing file
-    // gives language 0, DPI popup off and no entries.
+    // gives language 0, DPI popup off and no entries. A file that is there but cannot be read
+    // gives the same defaults and is never written over: the settings are then kept in memory
+    // only (see memoryOnly and takeLoadFailure).
     void LoadSettings();
+
+    const std::filesystem::path& file() const { return file_; }
+    // True when the file could not be read at the last load: changes are not written.
+    bool memoryOnly() const { return memoryOnly_; }
+    // Why the file could not be read at the last load, handed out once (the window says it
+    // once); nothing when it read or was missing.
+    std::optional<Outcome> takeLoadFailure();
 
     // The stored language index as read or chosen (it may lie outside the table).
     int languageIndex() const { return languageIndex_; }
@@ -54,7 +63,8 @@ public:
     Outcome SetPublicLedValue(std::string_view name, int value);
 
     // How the last write ended: the choices above keep their new value when it fails, so the
-    // caller reads the failure here.
+    // caller reads the failure here. While memoryOnly() every write is a WriteFailed that
+    // touched nothing.
     const Outcome& lastWrite() const { return lastWrite_; }
 
 private:
@@ -66,6 +76,8 @@ private:
     bool updateCheckEnabled_ = true;
     std::map<std::string, int> publicLed_;
     Outcome lastWrite_;
+    bool memoryOnly_ = false;
+    std::optional<Outcome> loadFailure_;
 };
 
 } // namespace varnix

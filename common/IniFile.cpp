@@ -5,8 +5,12 @@
 #include "common/Diagnostics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace varnix {
 namespace {
@@ -81,6 +85,26 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Whether anything (a dangling link included) is at the path; true when that cannot be told.
+bool somethingAt(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (ec)
+        return ec != std::errc::no_such_file_or_directory;
+    return status.type() != std::filesystem::file_type::not_found;
+}
+
+// Why an existing file may not be written over (it is read-only, or on a read-only file system);
+// empty when it may. A rename beside it would replace it all the same, so the file is asked.
+std::string writeRefusal(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
+}
+
 } // namespace
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
@@ -96,16 +120,17 @@ IniFile IniFile::fromText(std::string_view text) {
 
 void IniFile::reload() {
     wasRead_ = false;
+    unreadable_ = false;
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (!ec && size > MaxFileSize) {
+    // Only a regular file is read: a folder does not read, and a pipe would never end the read.
+    const bool regular = std::filesystem::is_regular_file(path_, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path_, ec) : 0;
+    if (regular && !ec && size > MaxFileSize)
         debugOutput("INI file " + path_.string() + " is too large, not read\n");
-        setContents({});
-        return;
-    }
-    const auto bytes = ec ? std::nullopt : readWholeFile(path_);
+    const auto bytes = regular && !ec && size <= MaxFileSize ? readWholeFile(path_) : std::nullopt;
     setContents(bytes ? *bytes : std::string());
     wasRead_ = bytes.has_value();
+    unreadable_ = !wasRead_ && !path_.empty() && somethingAt(path_);
 }
 
 void IniFile::setContents(std::string_view bytes) {
@@ -312,6 +337,14 @@ Outcome IniFile::setString(std::string_view section, std::string_view key, std::
                                 "section, key or value cannot be stored in an INI line");
 
     reload(); // edit what is on disk now, not an older snapshot
+    // Written over, a file that does not read would lose whatever it holds.
+    if (unreadable_)
+        return Outcome::failure(Status::WriteFailed,
+                                path_.string() + " is there but cannot be read: not written over");
+    if (wasRead_)
+        if (const std::string refusal = writeRefusal(path_); !refusal.empty())
+            return Outcome::failure(Status::WriteFailed,
+                                    "cannot write " + path_.string() + ": " + refusal);
     const std::string newLine = std::string(cleanKey) + "=" + std::string(value);
     std::size_t lineIndex = 0;
     if (findEntry(cleanSection, cleanKey, &lineIndex)) {

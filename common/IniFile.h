@@ -25,7 +25,9 @@ namespace varnix {
 // - a NUL byte ends the text of its line; files are UTF-8 (a UTF-8 byte order mark is kept,
 //   UTF-16 files with a byte order mark are read and written back as UTF-8);
 // - writing a key rewrites only that key's line (or adds one) and keeps every other line;
-//   the file is replaced atomically.
+//   the file is replaced atomically;
+// - a file that is there but cannot be read (no permission, not a regular file, too large) and
+//   a file that is read-only are never written over.
 // A file that cannot be read behaves as an empty one.
 class IniFile {
 public:
@@ -49,6 +51,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // True when the file existed and could be read at the last (re)load.
     bool wasRead() const { return wasRead_; }
+    // True when something is at the path but could not be read at the last (re)load: no
+    // permission, a folder or other non-regular file, a file beyond MaxFileSize. Such a file is
+    // never written over.
+    bool unreadable() const { return unreadable_; }
     // Reads the file again from disk.
     void reload();
 
@@ -73,7 +79,8 @@ public:
 
     // Writes key=value into the file on disk (read again first, so other changes are kept)
     // and into this object. Invalid for texts that cannot be stored on one line, WriteFailed
-    // for an object without a path or a file that cannot be written; the file is then unchanged.
+    // for an object without a path, a file that is there but cannot be read, a read-only file
+    // or one that cannot be written; the file is then unchanged.
     Outcome setString(std::string_view section, std::string_view key, std::string_view value);
     Outcome setInt(std::string_view section, std::string_view key, int value);
 
@@ -99,6 +106,7 @@ private:
 
     std::filesystem::path path_;
     bool wasRead_ = false;
+    bool unreadable_ = false;
     bool utf8Bom_ = false;
     std::string lineEnd_ = "\n";
     std::vector<std::string> lines_; // raw lines without their line ends

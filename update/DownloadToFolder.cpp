@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/DownloadToFolder.h"
 
+#include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
 
 #include <cerrno>
@@ -69,12 +70,16 @@ DownloadResult downloadFile(const std::string& url, const std::filesystem::path&
                             const TransferLimits& limits, const TransferHooks& hooks) {
     DownloadResult result;
     // The temporary file lies beside the target, so that the rename stays in one file system.
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    // It is named as the program's other writes name theirs (the writer's pid in the name), so
+    // the files of a download that was killed are swept like theirs before this one starts.
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    removeStaleTemporaryFiles(folder);
+    std::string pattern = (folder / temporaryFileName(target)).string();
     FileHandle file(::mkostemp(pattern.data(), O_CLOEXEC));
     if (file.fd() < 0)
-        return failed(result, "cannot create a file in " + target.parent_path().string() + ": " +
-                                  std::strerror(errno));
+        return failed(result,
+                      "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
     const std::filesystem::path temporary = pattern;
     // mkostemp makes the file private; the finished file reads like any other one.
     ::fchmod(file.fd(), 0644);

@@ -24,7 +24,8 @@ struct DownloadResult {
 std::string downloadFileName(const std::string& url);
 
 // GETs `url` into `target`. Only a complete 200 answer replaces `target`; on any failure the
-// temporary file is removed and `target` is untouched.
+// temporary file is removed and `target` is untouched. The temporary files that killed writers
+// left in the target's folder (common/AtomicFile.h's naming) are removed first.
 DownloadResult downloadFile(const std::string& url, const std::filesystem::path& target,
                             const TransferLimits& limits = downloadLimits(),
                             const TransferHooks& hooks = {});

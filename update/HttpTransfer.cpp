@@ -3,6 +3,7 @@
 
 #include "common/Diagnostics.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -84,8 +85,9 @@ TransferLimits versionQueryLimits() {
 
 TransferLimits downloadLimits() {
     TransferLimits limits;
-    limits.totalTimeoutMs = 0;
-    limits.stallTimeoutMs = 30000;
+    limits.totalTimeoutMs = 30L * 60 * 1000;
+    limits.lowSpeedBytesPerSecond = 1024;
+    limits.lowSpeedTimeMs = 30000;
     limits.maxBodyBytes = 256ull * 1024 * 1024;
     return limits;
 }
@@ -118,13 +120,13 @@ TransferResult httpGet(const std::string& url, const TransferLimits& limits,
     curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    if (limits.stallTimeoutMs > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                         std::max(1L, (limits.stallTimeoutMs + 999) / 1000));
-    }
+    // For libcurl 0 means "no limit": every limit here is at least 1.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, limits.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max(1L, limits.totalTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, limits.lowSpeedBytesPerSecond));
+    // Whole seconds, rounded up.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, (limits.lowSpeedTimeMs + 999) / 1000));
     // An announced length over the cap ends the transfer before the body.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &onBody);

@@ -11,21 +11,25 @@
 
 namespace varnix {
 
+// Every limit is in force for every transfer: a server that never answers, trickles a few bytes
+// a second or streams without end is left after a bounded time. Times and rates below 1 count
+// as 1 (the smallest limit, never "no limit").
 struct TransferLimits {
     long connectTimeoutMs = 5000;
-    // The whole transfer; 0: no limit (downloads end on the stall limit instead).
+    // The whole transfer, redirections included.
     long totalTimeoutMs = 15000;
-    // A transfer slower than 1 byte/s for this long is abandoned; 0: no stall limit.
-    long stallTimeoutMs = 0;
+    // A transfer that moves fewer than lowSpeedBytesPerSecond bytes a second for
+    // lowSpeedTimeMs (waiting for the answer included) is abandoned as too slow.
+    long lowSpeedBytesPerSecond = 16;
+    long lowSpeedTimeMs = 10000;
     // Bytes of body accepted; a longer answer fails with tooLarge.
     std::uint64_t maxBodyBytes = 1024 * 1024;
     long maxRedirects = 50;
 };
 
-// The version query's limits.
+// The version query's limits: 15 s in all for an answer of a few bytes.
 TransferLimits versionQueryLimits();
-// A download's: no total time-out (a large file may take long) but a stall limit, and a cap
-// of 256 MiB.
+// A download's: 30 minutes in all, at least 1 KiB/s over any 30 s, and a cap of 256 MiB.
 TransferLimits downloadLimits();
 
 enum class TransferError {

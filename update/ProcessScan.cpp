@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,20 +22,33 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+// The process id a /proc entry names: digits without a leading zero, within pid_t; none for an
+// entry that is no process and for one of an id no process can have.
+std::optional<pid_t> processIdOf(std::string_view name) {
+    if (name.empty() || name.front() < '1' || name.front() > '9')
+        return std::nullopt;
+    pid_t id = 0;
+    const char* end = name.data() + name.size();
+    const auto [stop, error] = std::from_chars(name.data(), end, id);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return id;
+}
+
 } // namespace
 
 std::vector<pid_t> findProcessesByName(std::string_view name,
                                        const std::filesystem::path& procRoot) {
     std::vector<pid_t> found;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(procRoot, error);
-    if (error)
-        return found;
     const uid_t user = ::getuid();
-    for (const auto& entry : entries) {
-        const std::string id = entry.path().filename().string();
-        if (id.empty() ||
-            !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    std::error_code error;
+    // Processes come and go while the folder is read: a failing step ends the scan, never the
+    // program.
+    for (std::filesystem::directory_iterator it(procRoot, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
+        const std::optional<pid_t> id = processIdOf(entry.path().filename().string());
+        if (!id)
             continue;
         struct stat owner {};
         if (::stat(entry.path().c_str(), &owner) != 0 || owner.st_uid != user)
@@ -56,7 +71,7 @@ std::vector<pid_t> findProcessesByName(std::string_view name,
             matches = !unreadable && sameIgnoringCase(exe.filename().string(), name);
         }
         if (matches)
-            found.push_back(static_cast<pid_t>(std::stol(id)));
+            found.push_back(*id);
     }
     std::sort(found.begin(), found.end());
     return found;

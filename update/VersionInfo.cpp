@@ -2,18 +2,34 @@
 #include "update/VersionInfo.h"
 
 #include "common/AtomicFile.h"
+#include "common/JsonRead.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace varnix {
 
 using nlohmann::json;
 
+namespace {
+
+// The text as JSON through the depth-checked reader; a discarded value when it does not read.
+json parseOutsideJson(std::string_view text) {
+    try {
+        return parseJson(text);
+    } catch (const json::exception&) {
+        return json(json::value_t::discarded);
+    }
+}
+
+} // namespace
+
 Expected<VersionInfo> readVersionInfo(const std::filesystem::path& file) {
     const std::optional<std::string> text = readWholeFile(file);
     if (!text)
         return Outcome::failure(Status::Missing, "cannot open " + file.string());
-    const json document = json::parse(*text, nullptr, false);
+    const json document = parseOutsideJson(*text);
     if (document.is_discarded() || !document.is_object())
         return Outcome::failure(Status::Invalid, file.string() + " is not a JSON object");
     VersionInfo info;
@@ -43,9 +59,9 @@ std::optional<long long> newerReleaseCount(std::string_view body, std::string* w
             *why = reason;
         return std::nullopt;
     };
-    const json answer = json::parse(body.begin(), body.end(), nullptr, false);
+    const json answer = parseOutsideJson(body);
     if (answer.is_discarded())
-        return fail("the answer is not JSON");
+        return fail("the answer is not JSON (or nests too deep)");
     if (!answer.is_object())
         return fail("the answer is not a JSON object");
     const auto data = answer.find("data");
@@ -54,7 +70,15 @@ std::optional<long long> newerReleaseCount(std::string_view body, std::string* w
     const auto total = data->find("total");
     if (total == data->end() || !total->is_number_integer())
         return fail("the answer has no integer \"data.total\"");
-    return total->get<long long>();
+    // A count beyond the signed range would read as a negative one: it is refused, not wrapped.
+    if (total->is_number_unsigned() &&
+        total->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<long long>::max()))
+        return fail("the answer's \"data.total\" is out of range");
+    try {
+        return jsonNumber<long long>(*total);
+    } catch (const json::exception&) {
+        return fail("the answer's \"data.total\" is out of range");
+    }
 }
 
 } // namespace varnix

@@ -2,6 +2,7 @@
 #include "update/VersionRecord.h"
 
 #include "common/AtomicFile.h"
+#include "common/JsonRead.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +17,14 @@ Outcome readObject(const std::filesystem::path& file, const char* objectName,
     const std::optional<std::string> text = readWholeFile(file);
     if (!text)
         return Outcome::failure(Status::Missing, "cannot open " + file.string());
-    const json document = json::parse(*text, nullptr, false);
-    if (document.is_discarded() || !document.is_object())
+    // The server's version file comes from outside: read with the depth check.
+    json document;
+    try {
+        document = parseJson(*text);
+    } catch (const json::exception&) {
+        return Outcome::failure(Status::Invalid, file.string() + " is not JSON");
+    }
+    if (!document.is_object())
         return Outcome::failure(Status::Invalid, file.string() + " is not a JSON object");
     const auto object = document.find(objectName);
     if (object == document.end() || !object->is_object())

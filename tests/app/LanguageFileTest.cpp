@@ -2,12 +2,18 @@
 // Language files, the control-text lookup and the list of extra fonts.
 #include "app/LanguageFile.h"
 
+#include "app/BuiltinLanguage.h"
 #include "app/ExtraFontList.h"
+#include "app/LanguageLoad.h"
+#include "app/LanguageTable.h"
 #include "app/QueryControlText.h"
 #include "device/DeviceRecord.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -103,6 +109,143 @@ TEST(LanguageFileTest, MissingFileIsAnEmptyLanguage) {
     EXPECT_TRUE(language.fontSizes.empty());
     EXPECT_TRUE(language.controls.empty());
     EXPECT_EQ(QueryControlText(language, "txt_apply", 2, DevTypeMouse), std::nullopt);
+}
+
+// Every text of English's text and message sections, as (section, id).
+std::vector<std::pair<std::string, std::string>> englishTextIds() {
+    const IniFile english = IniFile::fromText(builtinEnglishLanguage());
+    std::vector<std::pair<std::string, std::string>> ids;
+    for (std::string_view section : languagefile::TextSections)
+        for (const std::string& key : english.keys(section))
+            ids.emplace_back(section, key);
+    for (std::string_view section : languagefile::MessageSections)
+        for (const std::string& key : english.keys(section))
+            ids.emplace_back(section, key);
+    return ids;
+}
+
+// What is at `file`: its bytes and mode, or what else it is.
+std::string snapshot(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0)
+        return "missing";
+    if (!S_ISREG(info.st_mode))
+        return "not a file";
+    ::chmod(file.c_str(), 0600); // readable for a test that does not run as root
+    const std::string bytes = test::readTextFile(file);
+    ::chmod(file.c_str(), info.st_mode & 07777);
+    return std::to_string(info.st_mode & 07777) + ":" + bytes;
+}
+
+class LanguageLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"lan_en.ini", "lan_de.ini"})
+            fs::copy_file(test::sourceResDir() / "Language" / name, folder() / name);
+        german = test::readTextFile(folder() / "lan_de.ini");
+    }
+    fs::path folder() const { return dir.path(); }
+    test::TempDir dir;
+    std::string german;
+    static constexpr int GermanIndex = 4;
+};
+
+TEST_F(LanguageLoadTest, ABrokenFileIsNamedAndWhatItLacksIsEnglish) {
+    const fs::path file = folder() / "lan_de.ini";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool keepsGerman; // the texts before the fault stay German
+    };
+    const std::string half = german.substr(0, german.size() / 2);
+    const Case cases[] = {
+        {"missing", [&] { fs::remove(file); }, false},
+        {"no permission", [&] { ::chmod(file.c_str(), 0); }, false},
+        {"a folder",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         false},
+        {"cut short", [&] { test::writeTextFile(file, half); }, true},
+        // The cut falls inside a character of the last line.
+        {"cut inside a character",
+         [&] {
+             test::writeTextFile(file, german.substr(0, german.find("ü", german.size() / 2) + 1));
+         },
+         true},
+        {"sizes and widths that are no numbers",
+         [&] {
+             std::string text = german;
+             text.replace(text.find("[FontSize]"), 10, "[FontSize]\nbig=huge");
+             text += "lab_Broken=label,wide\nlab_NoWidth=label\n";
+             test::writeTextFile(file, text);
+         },
+         true},
+        {"texts that are no UTF-8",
+         [&] {
+             std::string text = german;
+             text.replace(text.find("Device_NotConnected=") + 20, 0, "\xC3\x28\xFF");
+             test::writeTextFile(file, text);
+         },
+         true},
+        {"binary",
+         [&] {
+             test::writeTextFile(file, std::string("\x7F"
+                                                   "ELF") +
+                                           '\0' + "\x01\xFE[x\n=\xFF");
+         },
+         false},
+    };
+    const std::string englishMessage = "The device is not connected. Nothing was written.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeTextFile(file, german);
+        c.make();
+        const std::string before = snapshot(file);
+        LoadedLanguage loaded;
+        {
+            test::FilePermissionsApply asUser;
+            loaded = loadLanguage(folder(), GermanIndex);
+        }
+        EXPECT_EQ(loaded.brokenFile, file);
+        EXPECT_FALSE(loaded.texts.faults.empty());
+        // No text is missing: every id of English has a text.
+        for (const auto& [section, id] : englishTextIds())
+            EXPECT_TRUE(loaded.texts.text(section, id)) << "[" << section << "] " << id;
+        // The window names the file in English.
+        EXPECT_EQ(loaded.english.messageText("Language_Unreadable"),
+                  "The language file %1 could not be read in full. The texts it lacks are shown "
+                  "in English.");
+        EXPECT_EQ(loaded.english.messageText("Json Warn"),
+                  "A configuration file could not be read.");
+        EXPECT_EQ(loaded.texts.text("OthersUI", "Tab_Macro"), c.keepsGerman ? "Makros" : "Macros");
+        // A fault is left out, not shown as it was read.
+        if (std::string(c.name) == "texts that are no UTF-8") {
+            EXPECT_EQ(loaded.texts.messageText("Device_NotConnected"), englishMessage);
+        }
+        // The file is only read.
+        EXPECT_EQ(snapshot(file), before);
+        fs::remove_all(file);
+    }
+}
+
+TEST_F(LanguageLoadTest, BrokenEnglishFallsBackToTheBuiltInTexts) {
+    const std::string cut = test::readTextFile(folder() / "lan_en.ini").substr(0, 600);
+    test::writeTextFile(folder() / "lan_en.ini", cut);
+    // English chosen (also for an index outside the table): named, and the built-in texts fill in.
+    for (int index : {LanguageTable::EnglishIndex, 99}) {
+        const LoadedLanguage loaded = loadLanguage(folder(), index);
+        EXPECT_EQ(loaded.brokenFile, folder() / "lan_en.ini");
+        for (const auto& [section, id] : englishTextIds())
+            EXPECT_TRUE(loaded.texts.text(section, id)) << "[" << section << "] " << id;
+        EXPECT_EQ(loaded.texts.messageText("Json Warn"), "A configuration file could not be read.");
+    }
+    // A sound German file needs no English and is not reported.
+    const LoadedLanguage german = loadLanguage(folder(), GermanIndex);
+    EXPECT_TRUE(german.brokenFile.empty());
+    EXPECT_EQ(german.texts.text("OthersUI", "Tab_Macro"), "Makros");
+    EXPECT_EQ(test::readTextFile(folder() / "lan_en.ini"), cut);
 }
 
 TEST(QueryControlTextTest, OthersFirstThenThePageSection) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped language files: complete, within the line buffer, translated, with a face named.
 #include "app/LanguageFile.h"
+#include "app/LanguageLoad.h"
 #include "app/LanguageTable.h"
 #include "common/IniFile.h"
 #include "tests/support/TestSupport.h"
@@ -80,6 +81,9 @@ TEST_P(LanguageFilesTest, HasEveryKeyOfEnglishTranslatedAndWithinTheLineBuffer) 
             << entry.file << ":" << number << " is cut";
 
     EXPECT_FALSE(LanguageFile::read(file).fontName.empty()) << "no face named";
+    // It reads whole: the window has nothing to say about it.
+    const LoadedLanguage loaded = loadLanguage(file.parent_path(), entry.index);
+    EXPECT_TRUE(loaded.brokenFile.empty()) << ::testing::PrintToString(loaded.texts.faults);
 }
 
 std::string languageName(const ::testing::TestParamInfo<LanguageEntry>& info) {

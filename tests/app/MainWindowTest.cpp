@@ -7,12 +7,14 @@
 #include "app/skin/SkinTabLayout.h"
 #include "device/HotplugMonitor.h"
 #include "mouse/CPopPush.h"
+#include "tests/support/FilePermissions.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace varnix::test {
 namespace {
@@ -435,6 +437,117 @@ TEST(MainWindowTest, DpiPopupItemFlipsAndStoresTheFlag) {
     window.onMenuItem(QStringLiteral("dpipopck"));
     EXPECT_TRUE(window.settings().dpiPopupEnabled());
     EXPECT_NE(readTextFile(ui.root() / "Set.ini").find("DpiPopEn=1"), std::string::npos);
+}
+
+TEST(MainWindowTest, ASettingsFileThatDoesNotReadIsSaidOnceAndNeverWritten) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"no permission", [](const std::filesystem::path& f) { ::chmod(f.c_str(), 0); }},
+        {"a folder",
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+             writeTextFile(f / "inside", "kept");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiFixture ui(demoDevices(), "[Set]\nLanguage=4\nDpiPopEn=1\n");
+        const std::filesystem::path file = ui.root() / "Set.ini";
+        c.make(file);
+        Popups popups;
+        FilePermissionsApply asUser;
+        CMainWnd& window = ui.open();
+        ASSERT_EQ(popups.requests.size(), 1u);
+        // In the language of a missing file (Chinese), naming the file.
+        EXPECT_TRUE(popups.shown(QString::fromUtf8("无法读取设置文件")));
+        EXPECT_TRUE(popups.shown(QString::fromStdString(file.string())));
+        // The settings menu works in memory and writes nothing, and says nothing more.
+        window.onMenuItem(QStringLiteral("dpipopck"));
+        EXPECT_TRUE(window.settings().dpiPopupEnabled());
+        ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_en")));
+        EXPECT_EQ(window.findControl(QStringLiteral("btn_Mac"))->text(), QStringLiteral("Macros"));
+        EXPECT_EQ(popups.requests.size(), 1u);
+        if (std::filesystem::is_directory(file)) {
+            EXPECT_EQ(readTextFile(file / "inside"), "kept");
+        } else {
+            ::chmod(file.c_str(), 0644);
+            EXPECT_EQ(readTextFile(file), "[Set]\nLanguage=4\nDpiPopEn=1\n");
+        }
+    }
+}
+
+TEST(MainWindowTest, ASettingThatCannotBeSavedIsShownWithTheFile) {
+    const std::string settings = "[Set]\nLanguage=1\nDpiPopEn=0\n";
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        UiFixture ui(demoDevices(), settings);
+        const std::filesystem::path file = ui.root() / "Set.ini";
+        CMainWnd& window = ui.open();
+        Popups popups;
+        ::chmod(folder ? ui.root().c_str() : file.c_str(), 0555);
+        {
+            FilePermissionsApply asUser;
+            window.onMenuItem(QStringLiteral("dpipopck"));
+            window.onMenuItem(QStringLiteral("updatecheck"));
+            ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_de")));
+        }
+        ::chmod(ui.root().c_str(), 0755);
+        ::chmod(file.c_str(), 0644);
+        // One box for each setting, each naming the file, the last in the language just chosen.
+        ASSERT_EQ(popups.requests.size(), 3u);
+        for (const PopupRequest& request : popups.requests)
+            EXPECT_TRUE(request.text.contains(QString::fromStdString(file.string())))
+                << request.text.toStdString();
+        EXPECT_TRUE(popups.requests[0].text.startsWith(QStringLiteral("The setting could not")));
+        EXPECT_TRUE(popups.requests[2].text.startsWith(QStringLiteral("Die Einstellung konnte")));
+        EXPECT_TRUE(window.settings().dpiPopupEnabled()); // kept for this run
+        EXPECT_EQ(readTextFile(file), settings);
+    }
+}
+
+TEST(MainWindowTest, ABrokenLanguageFileShowsEnglishTextsAndIsNamedOnce) {
+    struct Case {
+        const char* file;
+        int language;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        // Cut short: the keyboard's messages and the key functions are gone.
+        {"lan_de.ini", 4,
+         [](const std::filesystem::path& f) {
+             const std::string text = readTextFile(f);
+             writeTextFile(f, text.substr(0, text.find("[Keyboard]")));
+         }},
+        {"lan_en.ini", 1, [](const std::filesystem::path& f) { ::chmod(f.c_str(), 0); }},
+        {"lan_fr.ini", 2,
+         [](const std::filesystem::path& f) {
+             std::filesystem::remove(f);
+             std::filesystem::create_directory(f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        UiFixture ui(demoDevices(), "[Set]\nLanguage=" + std::to_string(c.language) + "\n");
+        const std::filesystem::path file = ui.root() / "Language" / c.file;
+        c.make(file);
+        Popups popups;
+        FilePermissionsApply asUser;
+        CMainWnd& window = ui.open();
+        // No raw key anywhere the window looks one up.
+        EXPECT_EQ(window.messageText(QStringLiteral("FullKeyWarn")).isEmpty(), false);
+        EXPECT_NE(window.messageText(QStringLiteral("FullKeyWarn")), QStringLiteral("FullKeyWarn"));
+        EXPECT_NE(window.messageText(QStringLiteral("Json Warn")), QStringLiteral("Json Warn"));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Varnix"));
+        // Told once, in English, naming the file.
+        ASSERT_EQ(popups.requests.size(), 1u);
+        EXPECT_TRUE(popups.requests[0].text.startsWith(QStringLiteral("The language file ")));
+        EXPECT_TRUE(popups.shown(QString::fromStdString(file.string())));
+        EXPECT_EQ(popups.requests[0].title, QStringLiteral("Error"));
+    }
 }
 
 TEST(MainWindowTest, PageMessagesReachTheirPages) {

@@ -3,10 +3,13 @@
 #include "app/Settings.h"
 
 #include "app/LanguageTable.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/TestSupport.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -108,6 +111,84 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndKeepsTheChoice) {
     EXPECT_FALSE(settings.lastWrite());
     EXPECT_FALSE(settings.lastWrite().detail.empty());
     EXPECT_NE(capture.debug().find("cannot save"), std::string::npos);
+}
+
+TEST_F(SettingsTest, AFileThatDoesNotReadKeepsTheSettingsInMemoryAndIsNeverWritten) {
+    const std::string text = "[Set]\nLanguage=4\nDpiPopEn=1\n[PublicLed]\nLedMode=3\n";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<std::string()> state; // what the user keeps
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"no permission",
+         [&] {
+             test::writeTextFile(file(), text);
+             ::chmod(file().c_str(), 0);
+         },
+         [&] {
+             ::chmod(file().c_str(), 0644);
+             return test::readTextFile(file());
+         },
+         text},
+        {"a folder", [&] { fs::create_directory(file()); },
+         [&] { return std::string(fs::is_directory(file()) ? "folder" : "gone"); }, "folder"},
+        {"a pipe", [&] { ::mkfifo(file().c_str(), 0644); },
+         [&] { return std::string(fs::is_fifo(file()) ? "pipe" : "gone"); }, "pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file());
+        c.make();
+        Settings settings(file());
+        {
+            test::FilePermissionsApply asUser;
+            settings.LoadSettings();
+            EXPECT_TRUE(settings.memoryOnly());
+            // The defaults of a missing file, and the reason, handed out once.
+            EXPECT_EQ(settings.languageIndex(), 0);
+            const std::optional<Outcome> failure = settings.takeLoadFailure();
+            ASSERT_TRUE(failure);
+            EXPECT_NE(failure->detail.find(file().string()), std::string::npos);
+            EXPECT_FALSE(settings.takeLoadFailure());
+            // Every change holds in memory; none is written.
+            EXPECT_EQ(settings.SelectLanguage("lan_de"), 4);
+            EXPECT_FALSE(settings.lastWrite());
+            EXPECT_TRUE(settings.ToggleDpiPopup());
+            EXPECT_FALSE(settings.ToggleUpdateCheck());
+            EXPECT_FALSE(settings.SetPublicLedValue("LedMode", 7));
+        }
+        EXPECT_EQ(settings.languageIndex(), 4);
+        EXPECT_TRUE(settings.dpiPopupEnabled());
+        EXPECT_EQ(settings.publicLed().at("LedMode"), 7);
+        EXPECT_EQ(c.state(), c.kept);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(SettingsTest, AReadOnlyFileOrFolderRefusesTheWriteAndKeepsTheFile) {
+    const std::string text = "[Set]\nLanguage=4\n";
+    for (const bool folderReadOnly : {false, true}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+        test::writeTextFile(file(), text);
+        ::chmod(folderReadOnly ? dir.path().c_str() : file().c_str(), 0555);
+        Settings settings(file());
+        {
+            test::FilePermissionsApply asUser;
+            settings.LoadSettings();
+            EXPECT_FALSE(settings.memoryOnly());
+            EXPECT_FALSE(settings.takeLoadFailure());
+            EXPECT_EQ(settings.SelectLanguage("lan_en"), 1);
+        }
+        EXPECT_EQ(settings.languageIndex(), 1); // the choice holds for this run
+        EXPECT_FALSE(settings.lastWrite());
+        EXPECT_EQ(settings.lastWrite().status, Status::WriteFailed);
+        ::chmod(dir.path().c_str(), 0700);
+        ::chmod(file().c_str(), 0644);
+        EXPECT_EQ(test::readTextFile(file()), text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(LanguageTableTest, TwentyThreeLanguagesWithEnglishForAnythingElse) {

@@ -3,10 +3,14 @@
 #include "common/IniFile.h"
 
 #include "common/ResourceRoot.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/TestSupport.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -201,6 +205,87 @@ TEST(IniFileTest, RefusesWritesThatCannotBeStoredAndReportsFailures) {
     EXPECT_FALSE(unwritable.detail.empty());
     IniFile memory = IniFile::fromText("[S]\n");
     EXPECT_FALSE(memory.setInt("S", "K", 1));
+}
+
+// The names in a folder and what each is: its bytes, its link target, or its kind.
+std::map<std::string, std::string> folderState(const fs::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const fs::path path = entry.path();
+        if (fs::is_symlink(path))
+            state[path.filename().string()] = "-> " + fs::read_symlink(path).string();
+        else if (fs::is_regular_file(path))
+            state[path.filename().string()] = test::readTextFile(path);
+        else
+            state[path.filename().string()] = fs::is_directory(path) ? "folder" : "special";
+    }
+    return state;
+}
+
+TEST(IniFileTest, FilesThatDoNotReadOrAreReadOnlyAreNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool unreadable;
+    };
+    const std::string text = "[Set]\nLanguage=4\nPrivate=kept\n";
+    const Case cases[] = {
+        {"no permission",
+         [&](const fs::path& f) {
+             test::writeTextFile(f, text);
+             ::chmod(f.c_str(), 0);
+         },
+         true},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, true},
+        {"a pipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0644); }, true},
+        {"a dangling link", [](const fs::path& f) { fs::create_symlink("gone.ini", f); }, true},
+        {"too large",
+         [&](const fs::path& f) {
+             test::writeTextFile(f, text);
+             fs::resize_file(f, IniFile::MaxFileSize + 1);
+         },
+         true},
+        {"read-only",
+         [&](const fs::path& f) {
+             test::writeTextFile(f, text);
+             ::chmod(f.c_str(), 0444);
+         },
+         false},
+        {"in a read-only folder",
+         [&](const fs::path& f) {
+             test::writeTextFile(f, text);
+             ::chmod(f.parent_path().c_str(), 0555);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir / "Set.ini";
+        c.make(file);
+        Outcome written;
+        bool unreadable = false;
+        {
+            test::FilePermissionsApply asUser;
+            IniFile ini(file);
+            unreadable = ini.unreadable();
+            EXPECT_FALSE(ini.wasRead() && unreadable);
+            written = ini.setString("Set", "Language", "1");
+        }
+        EXPECT_EQ(unreadable, c.unreadable);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.status, Status::WriteFailed);
+        EXPECT_NE(written.detail.find(dir.path().string()), std::string::npos) << written.detail;
+        // Byte for byte what an untouched copy holds, and no temporary file beside it.
+        test::TempDir untouched;
+        c.make(untouched / "Set.ini");
+        for (const fs::path& folder : {dir.path(), untouched.path()}) {
+            ::chmod(folder.c_str(), 0700);
+            if (fs::is_regular_file(folder / "Set.ini"))
+                ::chmod((folder / "Set.ini").c_str(), 0644); // to read the bytes
+        }
+        EXPECT_EQ(folderState(dir.path()), folderState(untouched.path()));
+    }
 }
 
 TEST(ResourcePathTest, DescribedNamesResolveUnderTheRoot) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads against a real local HTTP server: complete, refused and broken transfers.
+#include "common/AtomicFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/update/TestHttpServer.h"
 #include "update/DownloadToFolder.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace varnix {
 namespace {
@@ -87,6 +90,71 @@ TEST_F(DownloadTest, FileLargerThanTheCapIsRefused) {
         DownloadToFolder(server.url("/file/5000/Setup.bin"), dir.path(), limits);
     EXPECT_EQ(result.transfer.error, TransferError::TooLarge);
     EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+TEST_F(DownloadTest, ServerThatTricklesOrNeverEndsIsLeftOnItsLimits) {
+    // Neither limit may be off on the way a download takes: 20 bytes at 2 a second (10 s) are
+    // below the low-speed limit, and a 10 s stream passes that and meets the total time-out.
+    // Without the limit, each would arrive whole.
+    struct Case {
+        std::string path;
+        long lowSpeedTimeMs;
+        long totalTimeoutMs;
+    };
+    const Case cases[] = {
+        {"/trickle/20/Setup.bin", 1000, 60000},
+        {"/endless/Setup.bin", 60000, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TransferLimits limits = downloadLimits();
+        limits.lowSpeedTimeMs = c.lowSpeedTimeMs;
+        limits.totalTimeoutMs = c.totalTimeoutMs;
+        const DownloadResult result = DownloadToFolder(server.url(c.path), dir.path(), limits);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.transfer.error, TransferError::TimedOut) << result.detail;
+        EXPECT_TRUE(filesIn(dir.path()).empty());
+    }
+    // What every download and the version query run with: both limits, and a low-speed limit
+    // a trickling server stays below.
+    for (const TransferLimits& limits : {downloadLimits(), versionQueryLimits()}) {
+        EXPECT_GT(limits.totalTimeoutMs, 0);
+        EXPECT_GT(limits.lowSpeedTimeMs, 0);
+        EXPECT_GT(limits.lowSpeedBytesPerSecond, 2);
+    }
+}
+
+TEST_F(DownloadTest, FilesOfAKilledDownloadAreSweptBeforeTheNextOne) {
+    const std::filesystem::path target = dir / "SeverVersion.json";
+    // A download killed while it receives: its temporary file stays behind.
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        downloadFile(server.url("/trickle/100000/SeverVersion.json"), target);
+        ::_exit(0);
+    }
+    for (int i = 0; i < 500 && filesIn(dir.path()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    const std::vector<std::string> left = filesIn(dir.path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rfind(".SeverVersion.json.vxtmp-" + std::to_string(killed) + "-", 0), 0u)
+        << left[0];
+
+    // A running writer's file and files of other names stay.
+    test::ChildProcess running;
+    ASSERT_TRUE(running.started());
+    const std::string runningFile =
+        ".SeverVersion.json.vxtmp-" + std::to_string(running.identity().pid) + "-Ab12Cd";
+    test::writeTextFile(dir / runningFile, "partial");
+    test::writeTextFile(dir / "notes.txt", "mine");
+
+    const DownloadResult result = downloadFile(server.url("/file/300/SeverVersion.json"), target);
+    ASSERT_TRUE(result.ok()) << result.detail;
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::vector<std::string>{runningFile, "SeverVersion.json", "notes.txt"}));
+    EXPECT_EQ(test::readTextFile(target), pattern(300));
 }
 
 TEST(DownloadFileNameTest, NameIsTheLastPathPart) {

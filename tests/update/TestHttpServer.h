@@ -66,6 +66,10 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // The body "/answer/<name>" answers with.
+    void setAnswer(const std::string& name, const std::string& body) const {
+        writeTextFile(dir_.path() / name, body);
+    }
     // Every request path the server received, in order.
     std::vector<std::string> requests() const {
         std::vector<std::string> lines;

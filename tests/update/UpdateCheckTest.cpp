@@ -104,6 +104,47 @@ TEST_F(UpdateCheckTest, ServerThatNeverAnswersEndsOnTheTimeOut) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(UpdateCheckTest, HostileAnswersAreAFailedCheck) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepInData =
+        R"({"data": {"total": 1, "x": )" + std::string(300, '[') + std::string(300, ']') + "}}";
+    const std::string cases[] = {
+        deep,
+        deepInData,
+        R"({"data": {"total": 18446744073709551615}})",
+        R"({"data": {"total": 9223372036854775808}})",
+        R"({"data": {"total": 1e400}})",
+        R"({"data": {"total": 100000000000000000000000}})",
+        R"({"data": {"total": true}})",
+        R"({"data": {"total": [1]}})",
+        R"({"data": [{"total": 1}]})",
+        R"("data")",
+        "{\"data\": {\"total\": 1}", // cut short
+    };
+    for (const std::string& body : cases) {
+        SCOPED_TRACE(body.substr(0, 60));
+        server.setAnswer("answer.json", body);
+        test::DiagnosticCapture capture;
+        const UpdateCheckResult result = check(server.url("/answer/answer.json/"));
+        EXPECT_EQ(result.transfer.responseCode, 200);
+        EXPECT_EQ(result.answer, UpdateCheckAnswer::Failed) << result.detail;
+        EXPECT_NE(capture.debug().find("no update offered"), std::string::npos);
+    }
+    // The largest count there is still reads as one.
+    server.setAnswer("answer.json", R"({"data": {"total": 9223372036854775807}})");
+    EXPECT_EQ(check(server.url("/answer/answer.json/")).answer, UpdateCheckAnswer::Newer);
+}
+
+TEST_F(UpdateCheckTest, ServerThatTricklesEndsOnTheLowSpeedLimit) {
+    TransferLimits limits = versionQueryLimits();
+    limits.lowSpeedTimeMs = 1000;
+    limits.totalTimeoutMs = 60000;
+    // 20 bytes at 2 a second: 10 s, over before the total time-out.
+    const UpdateCheckResult result = check(server.url("/trickle/20/"), limits);
+    EXPECT_EQ(result.answer, UpdateCheckAnswer::Failed);
+    EXPECT_EQ(result.transfer.error, TransferError::TimedOut) << result.detail;
+}
+
 TEST_F(UpdateCheckTest, NothingIsAskedWithoutAServiceOrSettingsFile) {
     EXPECT_EQ(check("").answer, UpdateCheckAnswer::NoQuery);
     test::writeTextFile(file, "{\"product_name\": \"Varnix\", \"version\": \"1.0\"}");
@@ -132,8 +173,9 @@ TEST_F(UpdateCheckTest, ACancelledQueryEndsAtOnce) {
 TEST(VersionAnswerTest, NewerReleaseCountReadsDataTotal) {
     EXPECT_EQ(newerReleaseCount(R"({"data": {"total": 0}})"), 0);
     EXPECT_EQ(newerReleaseCount(R"({"data": {"total": 3}, "msg": "x"})"), 3);
-    for (const char* bad : {"", "[]", "{\"data\": 3}", "{\"data\": {\"total\": \"3\"}}",
-                            "{\"data\": {\"count\": 3}}", "{\"data\": {\"total\": 1.5}}"}) {
+    for (const char* bad :
+         {"", "[]", "{\"data\": 3}", "{\"data\": {\"total\": \"3\"}}", "{\"data\": {\"count\": 3}}",
+          "{\"data\": {\"total\": 1.5}}", "{\"data\": {\"total\": -9223372036854775809}}"}) {
         SCOPED_TRACE(bad);
         std::string why;
         EXPECT_FALSE(newerReleaseCount(bad, &why));

@@ -61,5 +61,21 @@ TEST(ProcessScanTest, NamesAreComparedIgnoringCaseAndOnlyForTheUser) {
     EXPECT_TRUE(findProcessesByName(self, "/nonexistent-proc").empty());
 }
 
+TEST(ProcessScanTest, EntriesThatNameNoPossibleProcessAreSkipped) {
+    // A process table of entries that all run "AutoUpdate": only real ids count.
+    TempDir proc;
+    auto process = [&](const std::string& id, char state = 'S') {
+        test::writeTextFile(proc / id / "comm", "AutoUpdate\n");
+        test::writeTextFile(proc / id / "stat", id + " (AutoUpdate) " + state +
+                                                    " 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 "
+                                                    "4242 0 0\n");
+    };
+    for (const char* id : {"4242", "17", "99999999999999999999999", "9223372036854775808",
+                           "4294967297", "2147483648", "0", "00", "007", "-5", "12a", "self"})
+        process(id);
+    process("31", 'Z'); // ended, not reaped yet
+    EXPECT_EQ(findProcessesByName("autoupdate", proc.path()), (std::vector<pid_t>{17, 4242}));
+}
+
 } // namespace
 } // namespace varnix

@@ -26,10 +26,12 @@ TEST(VersionRecordTest, BrokenFilesKeepTheRecord) {
     test::TempDir dir;
     VersionRecord record{"u", "1.0", "2.0"};
     EXPECT_EQ(readServerVersion(dir / "none.json", record).status, Status::Missing);
-    for (const char* text :
-         {"{", R"({"SeverVersion": 3})", R"({"SeverVersion": {"MaxVersion": 3}})",
-          R"({"Other": {"MaxVersion": "9"}})"}) {
-        SCOPED_TRACE(text);
+    const std::string deep = R"({"SeverVersion": {"MaxVersion": "9", "x": )" +
+                             std::string(300, '[') + std::string(300, ']') + "}}";
+    for (const std::string& text : {std::string("{"), std::string(R"({"SeverVersion": 3})"),
+                                    std::string(R"({"SeverVersion": {"MaxVersion": 3}})"),
+                                    std::string(R"({"Other": {"MaxVersion": "9"}})"), deep}) {
+        SCOPED_TRACE(text.substr(0, 40));
         test::writeTextFile(dir / "s.json", text);
         EXPECT_EQ(readServerVersion(dir / "s.json", record).status, Status::Invalid);
     }

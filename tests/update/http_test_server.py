@@ -17,9 +17,14 @@ The first path segment picks the answer:
   /serverversion/<v>/... 200 {"SeverVersion": {"MaxVersion": v}}
   /file/<size>/<name>  200 with <size> bytes of a fixed pattern
   /drop/<size>/<name>  announces <size> bytes, sends half of them and closes the connection
+  /trickle/<size>/<name> announces <size> bytes and sends 2 of them a second
+  /endless/<name>      200, chunked, 4 KiB every 20 ms for 10 s: faster than any low-speed limit,
+                       longer than a short total time-out
+  /answer/<name>       200 with the body the test put in the file <name> beside the log
 """
 import http.server
 import json
+import os
 import socket
 import sys
 import threading
@@ -102,8 +107,43 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
+        elif head == "trickle":
+            size = int(parts[1])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            self.stream(lambda i: pattern(size)[2 * i: 2 * i + 2] if 2 * i < size else None, 1.0)
+        elif head == "endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            block = b"%x\r\n%s\r\n" % (4096, pattern(4096))
+            self.stream(lambda i: block if i < 500 else (b"0\r\n\r\n" if i == 500 else None), 0.02)
+        elif head == "answer":
+            name = os.path.join(os.path.dirname(sys.argv[1]), os.path.basename(parts[1]))
+            with open(name, "rb") as body:
+                self.answer(200, body.read())
         else:
             self.answer(404, b"{}")
+
+    def stream(self, block, interval):
+        """Sends block(0), block(1), ... one per interval until it gives None, the client leaves
+        or the server stops."""
+        i = 0
+        try:
+            while not stopping.is_set():
+                data = block(i)
+                if data is None:
+                    break
+                self.wfile.write(data)
+                self.wfile.flush()
+                i += 1
+                stopping.wait(interval)
+        except OSError:
+            pass  # the client gave up
+        self.close_connection = True
 
 
 def main():
