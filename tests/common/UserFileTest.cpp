@@ -6,8 +6,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/HeldFile.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/Unprivileged.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,9 +64,9 @@ TEST(UserFileTest, AFileItsOwnerMayNotReadIsAPermissionProblemAndCanStillBeKept)
     const fs::path file = dir / "MouseConfig.json";
     test::writeTextFile(file, "settings the owner locked");
     ::chmod(file.c_str(), 0);
-    test::handToUnprivilegedUser(dir.path());
 
-    const std::string failure = test::asUnprivilegedUser([&]() -> std::string {
+    const std::string failure = [&]() -> std::string {
+        const test::FilePermissionsApply permissions;
         const UserFileRead read = readUserFile(file);
         if (read.state != UserFileRead::State::Unreadable || !read.problem ||
             !read.problem->permission)
@@ -80,7 +80,7 @@ TEST(UserFileTest, AFileItsOwnerMayNotReadIsAPermissionProblemAndCanStillBeKept)
         if (held.held() || fs::exists(file))
             return "the file is still there after it was kept";
         return {};
-    });
+    }();
     EXPECT_EQ(failure, "");
     // The backup is the file as it was, mode included.
     ASSERT_FALSE(fs::exists(file));

@@ -59,7 +59,7 @@ TEST(ApplyRunnerTest, RunsTheWriterOnAWorkerAndReportsProgressThenTheResult) {
 
     EXPECT_TRUE(result.completed());
     EXPECT_FALSE(runner.running());
-    EXPECT_THAT(receiver.progress, ElementsAre(60, 100, 100));
+    EXPECT_THAT(receiver.progress, ElementsAre(60, 99, 100));
     ASSERT_EQ(receiver.results.size(), 1u);
     EXPECT_TRUE(receiver.results[0].completed());
     for (std::thread::id id : receiver.progressThreads)
@@ -87,9 +87,7 @@ TEST(ApplyRunnerTest, RefusesASecondStartWhileAnApplyRunsAndAcceptsOneAfterIt) {
     EXPECT_TRUE(runner.wait().completed());
 
     ASSERT_TRUE(runner.start(
-        [](const ProgressCallback&) {
-            return ApplyResult::failed(Status::TooLarge, "too large");
-        },
+        [](const ProgressCallback&) { return ApplyResult::failed(Status::TooLarge, "too large"); },
         {}));
     EXPECT_EQ(runner.wait().status, Status::TooLarge);
 }

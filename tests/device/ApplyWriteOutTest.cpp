@@ -168,7 +168,7 @@ TEST_F(ImageWriteOutTest, RunsAtFiveToNineGoOutAsTwoBlocksThenActivation) {
     EXPECT_EQ(result.bytesWritten, 5);
     EXPECT_EQ(trace(), test::readTextFile(test::testDataDir() / "apply" / "runs-5-9.trace"));
     EXPECT_THAT(clock.pauses(), ElementsAre(2, 8, 2, 8, 5));
-    EXPECT_THAT(progress, ElementsAre(60, 100, 100));
+    EXPECT_THAT(progress, ElementsAre(60, 99, 100));
     const Bytes memory = backend.memory(0);
     EXPECT_EQ(Bytes(memory.begin() + 5, memory.begin() + 10),
               (Bytes{0xA1, 0xA2, 0xA3, 0xB1, 0xB2}));
@@ -178,7 +178,7 @@ TEST_F(ImageWriteOutTest, RunsAtFiveToNineGoOutAsTwoBlocksThenActivation) {
 TEST_F(ImageWriteOutTest, LoneEntryAtSixteenCostsOneBlockAndNoFrameBelowIt) {
     writeOut(imageFixture("lone-16.image"), 8, 17);
     EXPECT_EQ(trace(), test::readTextFile(test::testDataDir() / "apply" / "lone-16.trace"));
-    EXPECT_THAT(progress, ElementsAre(100, 100));
+    EXPECT_THAT(progress, ElementsAre(99, 100));
 }
 
 TEST_F(ImageWriteOutTest, EmptyImageStillActivatesAndEndsAtHundred) {
@@ -194,7 +194,7 @@ TEST_F(ImageWriteOutTest, EmptyImageStillActivatesAndEndsAtHundred) {
 TEST_F(ImageWriteOutTest, ProgressIsTheShareWrittenAfterEveryRun) {
     // 3 + 8 + 8 + 8 + 3 bytes: 10, 36, 63, 90, 100 percent, then 100 at the end.
     writeOut(contiguousImage(5, 30), 8, 35);
-    EXPECT_THAT(progress, ElementsAre(10, 36, 63, 90, 100, 100));
+    EXPECT_THAT(progress, ElementsAre(10, 36, 63, 90, 99, 100));
     // Entries beyond the stop count in the total but are not written: the percentage stays low.
     progress.clear();
     writeOut(imageOf({{0, 1}, {1, 2}, {100, 3}, {101, 4}}), 8, 50);
@@ -211,7 +211,7 @@ TEST_F(ImageWriteOutTest, CompletionRunsAfterActivationAndBeforeTheFinalHundred)
     });
     EXPECT_EQ(framesAtCompletion, 4u + 2u + 2u); // block, then activate and end
     EXPECT_EQ(progressAtCompletion, 1u);
-    EXPECT_THAT(progress, ElementsAre(100, 100));
+    EXPECT_THAT(progress, ElementsAre(99, 100));
     EXPECT_EQ(backend.memory(0)[0x40], 9);
 }
 
@@ -246,12 +246,15 @@ TEST_F(ImageWriteOutTest, HandleClosedByRemovalHandlingMidApplyEndsTheApply) {
     EXPECT_EQ(backend.sentFrames(0).size(), 2u * (8u + 2u));
 }
 
-TEST_F(ImageWriteOutTest, DeviceThatRefusesFramesStillGetsEveryFrameAndRunsToHundred) {
+TEST_F(ImageWriteOutTest, DeviceThatRefusesFramesStillGetsEveryFrameButEndsAsAFailure) {
     backend.setFaultHook(0, [](const Bytes&) { return FrameFate::Refuse; });
     const ApplyResult result = writeOut(imageFixture("runs-5-9.image"), 8, 10);
-    EXPECT_TRUE(result.completed());
+    // Every frame goes out, but the write did not complete: never 100 %.
+    EXPECT_EQ(result.status, Status::Failed);
+    EXPECT_EQ(result.messageKey, messagekey::ApplyErr);
+    EXPECT_THAT(result.detail, ::testing::HasSubstr("refused 11 frames"));
     EXPECT_EQ(result.refusedFrames, 11);
-    EXPECT_THAT(progress, ElementsAre(60, 100, 100));
+    EXPECT_THAT(progress, ElementsAre(60, 99));
     EXPECT_EQ(trace(), test::readTextFile(test::testDataDir() / "apply" / "runs-5-9.trace"));
     EXPECT_EQ(backend.memory(0)[5], 0);
 }
@@ -260,7 +263,7 @@ TEST_F(ImageWriteOutTest, WithoutASelectedDeviceTheWriteOutRunsThroughQuietly) {
     target.clear();
     const ApplyResult result = writeOut(contiguousImage(5, 5), 8, 10);
     EXPECT_TRUE(result.completed());
-    EXPECT_THAT(progress, ElementsAre(60, 100, 100));
+    EXPECT_THAT(progress, ElementsAre(60, 99, 100));
     EXPECT_THAT(backend.frames(), IsEmpty());
 }
 

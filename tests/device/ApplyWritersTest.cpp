@@ -84,7 +84,7 @@ TEST_F(ApplyWritersTest, KeyboardImageMayEndExactlyAtCapacityLessSeventyTwo) {
             EXPECT_TRUE(result.completed()) << result.detail;
             EXPECT_EQ(backend.memory(1)[static_cast<std::size_t>(c.lastAddress)], 0x22);
             EXPECT_EQ(backend.activationCount(1), activationsBefore + 1);
-            EXPECT_THAT(progress, ElementsAre(50, 100, 100));
+            EXPECT_THAT(progress, ElementsAre(50, 99, 100));
         } else {
             EXPECT_EQ(result.status, Status::TooLarge);
             EXPECT_THAT(result.detail, HasSubstr("does not fit"));
@@ -317,7 +317,7 @@ TEST_F(ApplyWritersTest, PadPulledOutDuringTheRestoreEndsWithAnError) {
     PadWriter writer(dev, contiguousImage(0x10, 4));
     const ApplyResult result = run(writer);
     EXPECT_EQ(result.status, Status::DeviceGone);
-    EXPECT_THAT(progress, ElementsAre(100)); // the image block only; the final 100 never came
+    EXPECT_THAT(progress, ElementsAre(99)); // the image block only; the final 100 never came
 }
 
 } // namespace

@@ -196,7 +196,8 @@ TEST_F(HomePageModelTest, SaveCancelAndLoadKeepWhatThePanelDoesNotShow) {
     EXPECT_EQ(model.lighting(), factory);
     EXPECT_EQ(test::readTextFile(dir.path() / sharedfile::ConfigFile), before);
 
-    // No file: the factory effect, nothing written. A broken file: a message, the panel as it was.
+    // No file: the factory effect, nothing written. A broken file: held, the factory effect shown,
+    // and no save goes over it.
     fs::remove(dir.path() / sharedfile::ConfigFile);
     model.panel().chooseModePosition(6);
     EXPECT_TRUE(test::isOk(model.load(dir.path())));
@@ -205,11 +206,14 @@ TEST_F(HomePageModelTest, SaveCancelAndLoadKeepWhatThePanelDoesNotShow) {
     test::writeTextFile(dir.path() / sharedfile::ConfigFile, "{\"PublicLedconfig\": 5}");
     model.panel().chooseModePosition(6);
     const Outcome broken = model.load(dir.path());
-    EXPECT_EQ(broken.status, Status::Invalid);
-    EXPECT_EQ(broken.messageKey, homepage::JsonWarn);
-    EXPECT_EQ(model.panel().effect().mode, 6);
+    EXPECT_EQ(broken.status, Status::Held);
+    EXPECT_EQ(broken.messageKey, "File_Unreadable");
+    EXPECT_EQ(model.lighting(), factory);
+    EXPECT_EQ(model.save().status, Status::Held);
+    EXPECT_EQ(test::readTextFile(dir.path() / sharedfile::ConfigFile), "{\"PublicLedconfig\": 5}");
     // A file that cannot be written is told as such.
     fs::remove(dir.path() / sharedfile::ConfigFile);
+    ASSERT_TRUE(test::isOk(model.load(dir.path())));
     fs::create_directory(dir.path() / sharedfile::ConfigFile);
     EXPECT_EQ(model.save().messageKey, homepage::SaveErr);
 }

@@ -94,7 +94,7 @@ TEST_F(PadLightingTest, TenResponseEntriesAreKeptAndTheFirstEightWritten) {
     EXPECT_EQ(written[7]["mode"], 7);
 }
 
-TEST_F(PadLightingTest, AFileThatDoesNotReadLeavesTheModel) {
+TEST_F(PadLightingTest, AFileThatDoesNotReadGivesTheDefaultsAndStaysAsItIs) {
     json document = PadLighting::toJson(PadLighting::defaults());
     document["Padconfig"]["Padled"]["issysmetry"] = 0;
     writeConfig(document);
@@ -103,7 +103,8 @@ TEST_F(PadLightingTest, AFileThatDoesNotReadLeavesTheModel) {
     const Outcome result = PadLighting::load(folder(), lighting);
     EXPECT_EQ(result.status, Status::Invalid);
     EXPECT_THAT(result.detail, HasSubstr("type must be boolean, but is number"));
-    EXPECT_EQ(lighting.mode, 9);
+    // Nothing of the broken file stands for the pad: its defaults do, within the model's cap.
+    EXPECT_EQ(lighting.mode, PadLighting::defaults().mode);
     // The broken file is not overwritten by defaults.
     EXPECT_EQ(configDocument()["Padconfig"]["Padled"]["issysmetry"], 0);
 }

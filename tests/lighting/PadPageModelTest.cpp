@@ -58,14 +58,17 @@ TEST_F(PadPageModelTest, AFirstLoadWritesTheDefaultsAndCapsTheBrightness) {
     EXPECT_EQ(model.lighting().brightness, 5);
 }
 
-TEST_F(PadPageModelTest, AFileThatDoesNotReadKeepsWhatIsShownAndWarns) {
+TEST_F(PadPageModelTest, AFileThatDoesNotReadIsHeldWithTheDefaultsShown) {
     ASSERT_TRUE(test::isOk(model.load(folder(), "Tavro_Quenra-Wel1")));
     model.panel().chooseMode("Neon");
     test::writeTextFile(PadLighting::configPath(folder()), "{\"Padconfig\": 3}");
     const Outcome loaded = model.load(folder(), "Tavro_Quenra-Wel1");
-    EXPECT_EQ(loaded.status, Status::Invalid);
-    EXPECT_EQ(test::shownKeys(loaded), (std::pair<std::string, std::string>{"Tip", "Json Warn"}));
-    EXPECT_EQ(model.panel().effect().mode, LedModeNeon);
+    EXPECT_EQ(loaded.status, Status::Held);
+    EXPECT_EQ(test::shownKeys(loaded),
+              (std::pair<std::string, std::string>{"Error", "File_Unreadable"}));
+    EXPECT_EQ(model.panel().effect().mode, PadLighting::defaults().mode);
+    EXPECT_EQ(model.save().status, Status::Held);
+    EXPECT_EQ(test::readTextFile(PadLighting::configPath(folder())), "{\"Padconfig\": 3}");
 }
 
 TEST_F(PadPageModelTest, SaveAndImageFollowWhatTheUserChanged) {

@@ -23,7 +23,8 @@ protected:
 
     Result run(const std::string& arguments) {
         const std::string command =
-            "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES -u VARNIX_DEBUG '" VARNIXCTL_PATH "' --res '" +
+            "env -u VARNIX_BACKEND -u VARNIX_SIM -u VARNIX_RES -u VARNIX_DEBUG '" VARNIXCTL_PATH
+            "' --res '" +
             res.path().string() + "' " + arguments;
         return test::runShellCommand(command);
     }
@@ -102,7 +103,7 @@ TEST_F(MacroCliTest, AnUnreadableStoreIsNeitherListedNorOverwritten) {
     EXPECT_THAT(listed.err, HasSubstr("parse error"));
     const Result imported = run("macro-import '" + (scratch / "g.Macro.Config").string() + "'");
     EXPECT_EQ(imported.status, 1);
-    EXPECT_THAT(imported.err, HasSubstr("nothing imported"));
+    EXPECT_THAT(imported.err, HasSubstr("varnixctl reset macros"));
     EXPECT_EQ(test::readTextFile(macroFile()), "{\"MacroGrpInfo\": [");
 }
 
