@@ -3,6 +3,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FieldRules.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/Utf16.h"
 #include "device/PadFeatureProfile.h"
@@ -40,6 +42,14 @@ Outcome writeBytes(const std::filesystem::path& file, const std::string& bytes) 
 Outcome writeDocument(const std::filesystem::path& file, const json& document) {
     return writeBytes(file,
                       document.dump(padfile::Indent, ' ', false, json::error_handler_t::replace));
+}
+
+// Invalid, naming the limit, for a file too large to be a pad configuration.
+std::optional<Outcome> sizeRefusal(const std::filesystem::path& file) {
+    if (std::optional<std::string> why =
+            fileSizeRefusal(file, MaxConfigFileBytes, filekind::PadConfig))
+        return failure(Status::Invalid, file.string() + ": " + *why);
+    return std::nullopt;
 }
 
 bool sameName(const std::u16string& a, const std::u16string& b) {
@@ -115,11 +125,15 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
                           std::uint8_t* brightMax, bool createMissing) {
     Outcome outcome;
     const std::filesystem::path file = configPath(modelFolder);
-    if (const std::optional<std::string> bytes = readWholeFile(file)) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(file)) {
+        outcome = *tooLarge;
+    } else if (const std::optional<std::string> bytes = readWholeFile(file)) {
         try {
             lighting = fromJson(parseJson(*bytes));
         } catch (const json::exception& error) {
-            return failure(Status::Invalid, file.string() + ": " + error.what());
+            outcome = failure(Status::Invalid, file.string() + ": " + error.what());
+        } catch (const FieldRuleError& broken) {
+            outcome = failure(Status::Invalid, file.string() + ": " + broken.what());
         }
     } else {
         lighting = defaults();
@@ -128,6 +142,8 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
         if (outcome.ok())
             outcome.status = Status::Created;
     }
+    // The model's cap holds whatever the file did: a lighting kept from before a file that does
+    // not read is lowered as well, and the caller learns the cap in every case.
     const std::uint8_t maximum = PadFeatureProfile::read(modelFolder).brightMax;
     lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
     if (brightMax)
@@ -140,6 +156,8 @@ Outcome PadLighting::save(const std::filesystem::path& modelFolder, const PadLig
 }
 
 Outcome PadLighting::reset(const std::filesystem::path& modelFolder) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(resetPath(modelFolder)))
+        return *tooLarge;
     const std::optional<std::string> bytes = readWholeFile(resetPath(modelFolder));
     if (!bytes)
         return failure(Status::Missing, "cannot open " + resetPath(modelFolder).string());
@@ -149,6 +167,8 @@ Outcome PadLighting::reset(const std::filesystem::path& modelFolder) {
 Outcome PadLighting::exportTo(const std::filesystem::path& modelFolder,
                               const std::filesystem::path& target, const std::string& padName) {
     const std::filesystem::path file = configPath(modelFolder);
+    if (std::optional<Outcome> tooLarge = sizeRefusal(file))
+        return *tooLarge;
     const std::optional<std::string> bytes = readWholeFile(file);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + file.string());
@@ -169,6 +189,8 @@ Outcome PadLighting::exportTo(const std::filesystem::path& modelFolder,
 
 Outcome PadLighting::importFrom(const std::filesystem::path& modelFolder,
                                 const std::filesystem::path& source, const std::string& padName) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(source))
+        return tooLarge->shown(messagekey::Error, messagekey::ImportErr);
     const std::optional<std::string> bytes = readWholeFile(source);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + source.string());
@@ -184,6 +206,8 @@ Outcome PadLighting::importFrom(const std::filesystem::path& modelFolder,
         fromJson(document); // only a readable configuration may replace the current one
     } catch (const json::exception& error) {
         return refusal(Status::Invalid, source.string() + ": " + error.what());
+    } catch (const FieldRuleError& broken) {
+        return refusal(Status::Invalid, source.string() + ": " + broken.what());
     }
     return writeBytes(configPath(modelFolder), *bytes);
 }

@@ -22,10 +22,13 @@ Outcome PadPageModel::reload() {
     PadLighting lighting;
     std::uint8_t maximum = 7;
     const Outcome loaded = PadLighting::load(folder_, lighting, &maximum, writeMissing_);
-    if (!loaded)
-        return loaded.shown(messagekey::Tip, padpage::JsonWarn);
+    // The model's cap holds even when the file does not read: the lighting shown stays under it.
     brightMax_ = maximum;
     panel_.setBrightnessLimit(brightMax_);
+    if (!loaded) {
+        panel_.show(panel_.effect());
+        return loaded.shown(messagekey::Tip, padpage::JsonWarn);
+    }
     panel_.show(lighting.effect());
     response_ = lighting.response;
     saved_ = this->lighting();

@@ -4,6 +4,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "macro/MacroFileCache.h"
 #include "macro/MacroFileFormat.h"
@@ -58,6 +59,8 @@ Outcome MacroStore::fail(Status status, const std::string& reason) {
 }
 
 void MacroStore::keepUnreadableFile(const std::string& bytes) {
+    if (bytes.empty())
+        return; // refused unread (too large): nothing was read to keep, the file itself stays
     fs::path keep = filePath;
     keep += UnreadableSuffix;
     if (readWholeFile(keep) == bytes)
@@ -309,6 +312,11 @@ std::string MacroStore::NewMacroGuid() {
 }
 
 std::vector<MacroRecord> MacroStore::ReadMacroList(const fs::path& path) {
+    if (const std::optional<std::string> why =
+            fileSizeRefusal(path, MaxMacroGroupFileBytes, filekind::MacroGroup)) {
+        debugOutput("cannot read the macro list " + path.string() + ": " + *why + "\n");
+        return {};
+    }
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return {};
