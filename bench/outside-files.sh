@@ -50,7 +50,7 @@ with open("big.Macro.Config", "w") as out:
     for _ in range(500 * 1000 * 1000 // len(chunk)):
         out.write(chunk)
     out.write('"}')
-# A group file of about 18 MB whose one macro holds 1.1 million items.
+# A group file of about 18 MB whose one macro holds 1.1 million items, one a line.
 items = 1100000
 data = {"rptType": 0, "macRpt": 1, "num": 275, "numXY": 0, "numWhl": 0, "numCpi": 0,
         "numMedia": 0, "numLed": 0, "YStepEn": 0, "YStep": 0}
@@ -59,7 +59,7 @@ with open("million.Macro.Config", "w") as out:
               '"BindKeys":0,"macData":{')
     out.write(",".join('"%s":%d' % kv for kv in data.items()))
     for key in ("macSta", "macVal", "macDly"):
-        out.write(',"%s":[' % key + ",".join(["1"] * items) + "]")
+        out.write(',"%s":[' % key + ",\n   ".join(["1"] * items) + "]")
     out.write(',"extVal":[' + ",".join(["[0,0]"] * 275) + "]}}]}")
 PY
 
