@@ -3,9 +3,11 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/IniFile.h"
 #include "common/JsonRead.h"
 #include "common/UserFile.h"
+#include "keyboard/KeyboardConfigRules.h"
 #include "keyboard/KeyboardFiles.h"
 #include "keyboard/KeyboardKeyList.h"
 #include "lighting/LedEffectJson.h"
@@ -26,9 +28,20 @@ struct UnreadableFile : std::runtime_error {
     FileProblem problem;
 };
 
-// The document of a JSON file, or nothing when it is not there. Parse errors throw; a file that
-// is there but cannot be read throws UnreadableFile.
+static_assert(std::tuple_size_v<KeyboardConfigRules::Profiles> == KeyboardProfileCount);
+
+// Where the refusals place the fields of KBconfig.json.
+const std::string KeysPath = std::string(kbfiles::Root) + "." + kbfiles::Keys;
+const std::string OtherKeysPath = std::string(kbfiles::Root) + "." + kbfiles::OtherKeys;
+const std::string MainPath = std::string(kbfiles::Root) + "." + kbfiles::Main;
+
+// The document of a JSON file, or nothing when it is not there. Parse errors throw, and so does
+// a file larger than any keyboard configuration; a file that is there but cannot be read throws
+// UnreadableFile.
 std::optional<json> readJsonFile(const fs::path& path) {
+    if (std::optional<std::string> why =
+            fileSizeRefusal(path, MaxConfigFileBytes, filekind::KeyboardConfig))
+        throw std::runtime_error(*why);
     UserFileRead read = readUserFile(path);
     if (read.missing())
         return std::nullopt;
@@ -121,8 +134,12 @@ void KeyboardConfig::readKeys(const json& root) {
             if (!keyTemplate.contains(name))
                 continue;
             const std::size_t count = std::min<std::size_t>(codes.size(), KeyboardProfileCount);
-            for (std::size_t p = 0; p < count; ++p)
+            for (std::size_t p = 0; p < count; ++p) {
                 read[p][name].code = jsonNumber<std::int32_t>(codes.at(p));
+                KeyboardConfigRules::checkKeyCode(
+                    codes.at(p), fieldrule::element(fieldrule::member(KeysPath, name), p),
+                    keyTemplate.at(name), extKeys);
+            }
         }
     if (root.contains(kbfiles::KeyMacros))
         for (const auto& [name, links] : root.at(kbfiles::KeyMacros).items()) {
@@ -135,6 +152,7 @@ void KeyboardConfig::readKeys(const json& root) {
                 binding.macGuid = links.at(p).at(kbfiles::KeyMacroMacro).get<std::string>();
             }
         }
+    KeyboardConfigRules::checkMacroKeys(read, KeysPath);
     keys = std::move(read);
 }
 
@@ -193,8 +211,12 @@ void KeyboardConfig::readOtherKeys(const json& root) {
         if (!read[0].contains(name))
             continue;
         const std::size_t count = std::min<std::size_t>(codes.size(), KeyboardProfileCount);
-        for (std::size_t p = 0; p < count; ++p)
+        for (std::size_t p = 0; p < count; ++p) {
             read[p][name].code = jsonNumber<std::int32_t>(codes.at(p));
+            KeyboardConfigRules::checkSettingCode(
+                codes.at(p), fieldrule::element(fieldrule::member(OtherKeysPath, name), p),
+                read[p][name]);
+        }
     }
     otherKeys = std::move(read);
 }
@@ -221,11 +243,8 @@ void KeyboardConfig::readMainAndLighting(const json& root) {
         const json& main = root.at(kbfiles::Main);
         readVersion = jsonNumber<std::int32_t>(main.at(kbfiles::MainVersion));
         readProfile = jsonNumber<std::int32_t>(main.at(kbfiles::MainProfile));
-        // Every profile map is indexed by it: a value outside 0..3 would reach past them.
-        if (readProfile < 0 || readProfile >= KeyboardProfileCount)
-            throw std::out_of_range(formatText("\"%s\" %d is not a profile 0..%d",
-                                               kbfiles::MainProfile, readProfile,
-                                               KeyboardProfileCount - 1));
+        // Every profile map is indexed by the profile: a value outside 0..3 would reach past them.
+        KeyboardConfigRules::checkMain(main, MainPath);
     }
     if (root.contains(kbfiles::Lighting))
         readLighting = readLedEffect(root.at(kbfiles::Lighting), LedJsonForm::Keyboard);

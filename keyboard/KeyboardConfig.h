@@ -76,8 +76,9 @@ public:
     Outcome ExportKeyboardConfig(const std::filesystem::path& folder, const std::string& modelName,
                                  const std::filesystem::path& target);
     // Copies an exchange file of this model over Config/KBconfig.json; the caller reloads then.
-    // Every refusal (a file that cannot be read, of another model, or that is not a keyboard
-    // configuration, and a failed copy) carries the "Error"/"ImportErr" message; nothing is
+    // Every refusal (a file that cannot be read, is larger than any configuration, of another
+    // model, or that is not a keyboard configuration or breaks one of its rules, and a failed
+    // copy) carries the "Error"/"ImportErr" message; nothing is
     // copied then.
     Outcome ImportKeyboardConfig(const std::filesystem::path& folder, const std::string& modelName,
                                  const std::filesystem::path& source);
@@ -97,7 +98,9 @@ public:
     void refreshUsedMacroCodes();
 
     // Reading steps of a KBconfig document, also used to check an import. Each throws the JSON
-    // library's exceptions on wrong types.
+    // library's exceptions on wrong types and FieldRuleError on a value the model does not allow
+    // (KeyboardConfigRules: key codes, the macro keys of a profile, the current profile;
+    // LedEffectRules: the lighting); a step that throws changes nothing.
     void readKeys(const nlohmann::json& root);
     void readOtherKeys(const nlohmann::json& root);
     void readMainAndLighting(const nlohmann::json& root);

@@ -2,6 +2,7 @@
 // Export and import of the keyboard exchange file (*.KB.Config).
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/Utf16.h"
 #include "keyboard/KeyboardConfig.h"
@@ -48,6 +49,9 @@ bool sameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
 Outcome KeyboardConfig::ExportKeyboardConfig(const fs::path& folder, const std::string& modelName,
                                              const fs::path& target) {
     const fs::path source = folder / kbfiles::UserJson;
+    if (std::optional<std::string> why =
+            fileSizeRefusal(source, MaxConfigFileBytes, filekind::KeyboardConfig))
+        return Outcome::failure(Status::Invalid, source.string() + ": " + *why);
     const std::optional<std::string> bytes = readWholeFile(source);
     if (!bytes)
         return Outcome::failure(Status::Missing, "cannot read " + source.string());
@@ -78,6 +82,9 @@ Outcome KeyboardConfig::ImportKeyboardConfig(const fs::path& folder, const std::
         debugOutput("keyboard import refused: " + why + "\n");
         return Outcome::failure(status, messagekey::Error, messagekey::ImportErr, why);
     };
+    if (std::optional<std::string> why =
+            fileSizeRefusal(source, MaxConfigFileBytes, filekind::KeyboardConfig))
+        return refuse(Status::Invalid, source.string() + ": " + *why);
     const std::optional<std::string> bytes = readWholeFile(source);
     if (!bytes)
         return refuse(Status::Missing, "cannot read " + source.string());
@@ -91,7 +98,8 @@ Outcome KeyboardConfig::ImportKeyboardConfig(const fs::path& folder, const std::
             name.push_back(codeUnitOf(element));
         if (!sameNameIgnoringCase(name, utf8ToUtf16(modelName)))
             return refuse(Status::OtherModel, source.string() + " belongs to " + utf16ToUtf8(name));
-        // The file replaces the user's configuration only when every part of it reads as one.
+        // The file replaces the user's configuration only when every part of it reads as one and
+        // every value keeps its rule (KeyboardConfigRules, LedEffectRules).
         if (!document.contains(kbfiles::Root) || !document.at(kbfiles::Root).is_object())
             return refuse(Status::Invalid,
                           source.string() + " has no \"" + kbfiles::Root + "\" object");

@@ -6,6 +6,7 @@
 #include "device/KeyboardWriter.h"
 #include "device/ModelFolder.h"
 #include "device/MouseWriter.h"
+#include "device/PadFeatureProfile.h"
 #include "device/PadWriter.h"
 #include "keyboard/KeyboardApply.h"
 #include "keyboard/KeyboardConfig.h"
@@ -15,6 +16,8 @@
 #include "macro/MacroStore.h"
 #include "mouse/MouseImageBuilder.h"
 #include "mouse/MouseModelImage.h"
+
+#include <algorithm>
 
 namespace varnix {
 namespace {
@@ -123,12 +126,15 @@ ApplyWriter::ImageSource padSavedImage(FindDev&, const KindModel& model) {
     };
 }
 
-ApplyWriter::ImageSource padSharedLighting(FindDev&, const KindModel&,
+ApplyWriter::ImageSource padSharedLighting(FindDev&, const KindModel& model,
                                            const SharedLighting& lighting) {
-    return [lighting]() -> Expected<ParameterImage> {
-        const std::optional<PadDeviceValues> values = SharedLightingWriter::padValues(lighting);
+    return [lighting, folder = model.modelFolder]() -> Expected<ParameterImage> {
+        std::optional<PadDeviceValues> values = SharedLightingWriter::padValues(lighting);
         if (!values)
             return SharedLightingWriter::noDeviceMode(lighting.mode);
+        // The pad's own cap holds for the shared effect as for its page.
+        values->brightness =
+            std::min<std::int32_t>(values->brightness, PadFeatureProfile::read(folder).brightMax);
         return PadImageBuilder::build(*values);
     };
 }

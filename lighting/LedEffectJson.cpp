@@ -2,6 +2,7 @@
 #include "lighting/LedEffectJson.h"
 
 #include "common/JsonRead.h"
+#include "lighting/LedEffectRules.h"
 
 #include <string>
 
@@ -49,6 +50,7 @@ LedEffect readLedEffect(const json& object, LedJsonForm form) {
             slot.colour = jsonNumber<std::uint32_t>(pair.at(ledjson::SlotColourIndex));
         }
     }
+    LedEffectRules::check(object, form);
     return effect;
 }
 

@@ -41,7 +41,8 @@ inline constexpr const char* PadSlotColour = "ledcolor";
 // Reads a record from its object in the given form. The result is built from scratch: every
 // field and all seven slots come from the object (the shared form stores no colour type, which
 // reads as single colour). Throws the JSON library's exceptions on a missing key or a wrong
-// type, a non-boolean "issysmetry" among them ("type must be boolean, but is ...").
+// type, a non-boolean "issysmetry" among them ("type must be boolean, but is ..."), and
+// FieldRuleError for a value outside the form's limits (LedEffectRules).
 LedEffect readLedEffect(const nlohmann::json& object, LedJsonForm form);
 
 // The object of a record in the given form.

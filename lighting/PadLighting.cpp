@@ -3,6 +3,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FieldRules.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/UserFile.h"
 #include "common/Utf16.h"
@@ -41,6 +43,14 @@ Outcome writeBytes(const std::filesystem::path& file, const std::string& bytes) 
 Outcome writeDocument(const std::filesystem::path& file, const json& document) {
     return writeBytes(file,
                       document.dump(padfile::Indent, ' ', false, json::error_handler_t::replace));
+}
+
+// Invalid, naming the limit, for a file too large to be a pad configuration.
+std::optional<Outcome> sizeRefusal(const std::filesystem::path& file) {
+    if (std::optional<std::string> why =
+            fileSizeRefusal(file, MaxConfigFileBytes, filekind::PadConfig))
+        return failure(Status::Invalid, file.string() + ": " + *why);
+    return std::nullopt;
 }
 
 bool sameName(const std::u16string& a, const std::u16string& b) {
@@ -116,23 +126,19 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
                           std::uint8_t* brightMax, bool createMissing) {
     Outcome outcome;
     const std::filesystem::path file = configPath(modelFolder);
-    const UserFileRead read = readUserFile(file);
-    const std::uint8_t maximum = PadFeatureProfile::read(modelFolder).brightMax;
-    if (brightMax)
-        *brightMax = maximum;
-    if (read.state == UserFileRead::State::Unreadable) {
-        // The file stays as it is; the pad shows its defaults, within the model's cap.
-        lighting = defaults();
-        lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
-        return unreadableOutcome(*read.problem);
-    }
-    if (read.read()) {
+    const std::optional<Outcome> tooLarge = sizeRefusal(file);
+    const UserFileRead read = tooLarge ? UserFileRead{} : readUserFile(file);
+    if (tooLarge) {
+        outcome = *tooLarge;
+    } else if (read.state == UserFileRead::State::Unreadable) {
+        outcome = unreadableOutcome(*read.problem);
+    } else if (read.read()) {
         try {
             lighting = fromJson(parseJson(read.bytes));
         } catch (const json::exception& error) {
-            lighting = defaults();
-            lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
-            return failure(Status::Invalid, file.string() + ": " + error.what());
+            outcome = failure(Status::Invalid, file.string() + ": " + error.what());
+        } catch (const FieldRuleError& broken) {
+            outcome = failure(Status::Invalid, file.string() + ": " + broken.what());
         }
     } else {
         lighting = defaults();
@@ -141,7 +147,14 @@ Outcome PadLighting::load(const std::filesystem::path& modelFolder, PadLighting&
         if (outcome.ok())
             outcome.status = Status::Created;
     }
+    // Nothing of a file that does not read stands for the pad: its defaults do.
+    if (problemOf(file, outcome))
+        lighting = defaults();
+    // The model's cap holds whatever the file did, and the caller learns it in every case.
+    const std::uint8_t maximum = PadFeatureProfile::read(modelFolder).brightMax;
     lighting.brightness = std::min<std::int32_t>(lighting.brightness, maximum);
+    if (brightMax)
+        *brightMax = maximum;
     return outcome;
 }
 
@@ -150,6 +163,8 @@ Outcome PadLighting::save(const std::filesystem::path& modelFolder, const PadLig
 }
 
 Outcome PadLighting::reset(const std::filesystem::path& modelFolder) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(resetPath(modelFolder)))
+        return *tooLarge;
     const std::optional<std::string> bytes = readWholeFile(resetPath(modelFolder));
     if (!bytes)
         return failure(Status::Missing, "cannot open " + resetPath(modelFolder).string());
@@ -159,6 +174,8 @@ Outcome PadLighting::reset(const std::filesystem::path& modelFolder) {
 Outcome PadLighting::exportTo(const std::filesystem::path& modelFolder,
                               const std::filesystem::path& target, const std::string& padName) {
     const std::filesystem::path file = configPath(modelFolder);
+    if (std::optional<Outcome> tooLarge = sizeRefusal(file))
+        return *tooLarge;
     const std::optional<std::string> bytes = readWholeFile(file);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + file.string());
@@ -179,6 +196,8 @@ Outcome PadLighting::exportTo(const std::filesystem::path& modelFolder,
 
 Outcome PadLighting::importFrom(const std::filesystem::path& modelFolder,
                                 const std::filesystem::path& source, const std::string& padName) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(source))
+        return tooLarge->shown(messagekey::Error, messagekey::ImportErr);
     const std::optional<std::string> bytes = readWholeFile(source);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + source.string());
@@ -194,6 +213,8 @@ Outcome PadLighting::importFrom(const std::filesystem::path& modelFolder,
         fromJson(document); // only a readable configuration may replace the current one
     } catch (const json::exception& error) {
         return refusal(Status::Invalid, source.string() + ": " + error.what());
+    } catch (const FieldRuleError& broken) {
+        return refusal(Status::Invalid, source.string() + ": " + broken.what());
     }
     return writeBytes(configPath(modelFolder), *bytes);
 }

@@ -55,7 +55,8 @@ public:
     LedEffect effect() const;
     void setEffect(const LedEffect& effect);
 
-    // The "Padconfig" document; reading throws the JSON library's exceptions.
+    // The "Padconfig" document; reading throws the JSON library's exceptions, and FieldRuleError
+    // for a value outside its range (LedEffectRules; the brightness is capped by load).
     static PadLighting fromJson(const nlohmann::json& document);
     static nlohmann::json toJson(const PadLighting& lighting);
 
@@ -64,7 +65,9 @@ public:
 
     // Reads Padconfig.json, or writes the defaults when it is missing (Created); then lowers the
     // brightness to the model's BrightMax (Setup.ini, 7 when absent), which `brightMax`
-    // receives. A file that does not read (Invalid) leaves the whole model as it was. With
+    // receives. A file that does not read (Invalid: bad JSON, a wrong type, a value out of its
+    // range, a file larger than any configuration) leaves the model as it was, but for its
+    // brightness, which the cap lowers on this path too; `brightMax` is set on every path. With
     // createMissing false a missing file gives the defaults without writing them (status Created
     // is kept).
     static Outcome load(const std::filesystem::path& modelFolder, PadLighting& lighting,
@@ -75,9 +78,10 @@ public:
     static Outcome exportTo(const std::filesystem::path& modelFolder,
                             const std::filesystem::path& target, const std::string& padName);
     // Takes an exchange file whose "PadName" equals padName ignoring case and whose content
-    // reads as a pad configuration; anything else is refused and changes nothing. A refused file
-    // (NoName, OtherModel, Invalid) carries the "Error"/"ImportErr" message the page shows; a
-    // file that cannot be opened (Missing) and a failed copy (WriteFailed) carry none.
+    // reads as a pad configuration whose every value keeps its rule; anything else is refused and
+    // changes nothing. A refused file (NoName, OtherModel, Invalid) carries the "Error"/"ImportErr"
+    // message the page shows; a file that cannot be opened (Missing) and a failed copy
+    // (WriteFailed) carry none.
     static Outcome importFrom(const std::filesystem::path& modelFolder,
                               const std::filesystem::path& source, const std::string& padName);
 };

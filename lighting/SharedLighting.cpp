@@ -3,10 +3,13 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FieldRules.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/UserFile.h"
 #include "device/LightingFeature.h"
 #include "lighting/LedEffectJson.h"
+#include "lighting/LedEffectRules.h"
 #include "lighting/LedMode.h"
 
 namespace varnix {
@@ -24,6 +27,8 @@ constexpr std::int64_t PerLedStepManyLeds = 53;
 constexpr std::int64_t PerColourStep = 4232;
 constexpr int ManyLeds = 15;
 constexpr int NeonColourCount = 6;
+// LED counts of the models' profiles fit a byte.
+constexpr FieldRange LedCountRange{0, 0xFF};
 
 } // namespace
 
@@ -110,6 +115,11 @@ SharedLighting SharedLighting::fromJson(const json& document) {
     lighting.ledCount = object.contains(sharedfile::LedCount)
                             ? jsonNumber<std::int32_t>(object.at(sharedfile::LedCount))
                             : DefaultSharedLedCount;
+    if (object.contains(sharedfile::LedCount))
+        fieldrule::require(
+            object.at(sharedfile::LedCount),
+            fieldrule::member(LedEffectRules::path(LedJsonForm::Shared), sharedfile::LedCount),
+            LedCountRange);
     return lighting;
 }
 
@@ -120,6 +130,11 @@ json SharedLighting::toJson(const SharedLighting& lighting) {
 }
 
 Outcome SharedLighting::load(const std::filesystem::path& file, SharedLighting& lighting) {
+    if (std::optional<std::string> why =
+            fileSizeRefusal(file, MaxConfigFileBytes, filekind::SharedLighting)) {
+        debugOutput(file.string() + ": " + *why);
+        return Outcome::failure(Status::Invalid, file.string() + ": " + *why);
+    }
     const UserFileRead read = readUserFile(file);
     Outcome outcome = Outcome::failure(Status::Missing, "cannot open " + file.string());
     if (!read.missing() && !read.read())
@@ -130,6 +145,8 @@ Outcome SharedLighting::load(const std::filesystem::path& file, SharedLighting& 
             return Outcome::done();
         } catch (const json::exception& failure) {
             outcome = Outcome::failure(Status::Invalid, file.string() + ": " + failure.what());
+        } catch (const FieldRuleError& broken) {
+            outcome = Outcome::failure(Status::Invalid, file.string() + ": " + broken.what());
         }
     }
     debugOutput(outcome.detail);

@@ -59,13 +59,15 @@ public:
     // selectedSlot + 1 in Constant, 0 otherwise.
     std::int32_t colourIndex() const;
 
-    // Reads and writes the "PublicLedconfig" document; reading throws the library's exceptions.
-    // A file without "led_num" counts with 12 LEDs.
+    // Reads and writes the "PublicLedconfig" document; reading throws the library's exceptions,
+    // and FieldRuleError for a value outside its range (LedEffectRules; "led_num" 0..255). A
+    // file without "led_num" counts with 12 LEDs.
     static SharedLighting fromJson(const nlohmann::json& document);
     static nlohmann::json toJson(const SharedLighting& lighting);
 
-    // Reads a file into `lighting`; on any failure (Missing, Invalid) `lighting` is unchanged
-    // and the detail says why.
+    // Reads a file into `lighting`; on any failure (Missing; Invalid: bad JSON, a wrong type, a
+    // value out of its range, a file larger than any configuration) `lighting` is unchanged and
+    // the detail says why.
     static Outcome load(const std::filesystem::path& file, SharedLighting& lighting);
     // Writes the file atomically (WriteFailed when it cannot be written).
     static Outcome save(const std::filesystem::path& file, const SharedLighting& lighting);

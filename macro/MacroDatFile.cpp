@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/Utf16.h"
 #include "macro/DatKeyTables.h"
+#include "macro/MacroDataRules.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,8 +108,17 @@ Outcome MacroDatFile::parse(std::string_view text, std::int32_t modelCode) {
                 Status::Invalid,
                 formatText("macroNum is %d but there is no macro row %d", count, i));
         }
-        bodies_.push_back(bodyFromRow(
-            decodeRow(ini.getString(SectionMacros, key, {}, RowCharacters + 1)), modelCode));
+        const std::vector<std::uint8_t> row =
+            decodeRow(ini.getString(SectionMacros, key, {}, RowCharacters + 1));
+        // A row that counts more items than a macro has is refused, not cut to the slots.
+        try {
+            MacroDataRules::checkItemCount(word(row, OffsetNum),
+                                           formatText("%s row %d", SectionMacros, i));
+        } catch (const FieldRuleError& broken) {
+            bodies_.clear();
+            return Outcome::failure(Status::Invalid, broken.what());
+        }
+        bodies_.push_back(bodyFromRow(row, modelCode));
     }
     return Outcome::done();
 }

@@ -50,7 +50,8 @@ public:
     static_assert(OffsetReserved + MacroReservedSize == OffsetItems);
 
     // Reads the text of a .dat file. Invalid, with the reason as detail and no bodies, for a
-    // version other than 3 or a macro row that macroNum names but the file lacks.
+    // version other than 3, a macro row that macroNum names but the file lacks, or a row whose
+    // item count is above the 275 slots of a macro.
     Outcome parse(std::string_view text, std::int32_t modelCode);
 
     int version() const { return version_; }

@@ -2,6 +2,7 @@
 #include "macro/MacroFileCache.h"
 
 #include "common/AtomicFile.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/UserFile.h"
 #include "macro/MacroFileFormat.h"
@@ -75,6 +76,13 @@ std::shared_ptr<const MacroFileParse> MacroFileCache::read(const fs::path& file)
             result->permission = read.problem && read.problem->permission;
         }
         return result;
+    }
+    if (before->size > MaxMacroFileBytes) {
+        // Refused by its size, unread: no bytes are kept.
+        auto refused = std::make_shared<MacroFileParse>();
+        refused->kind = MacroFileParse::Kind::Unreadable;
+        refused->error = sizeRefusalText(before->size, MaxMacroFileBytes, filekind::MacroFile);
+        return refused;
     }
     {
         std::lock_guard lock(mutex_);

@@ -2,6 +2,7 @@
 #include "macro/MacroFileFormat.h"
 
 #include "common/Utf16.h"
+#include "macro/MacroDataRules.h"
 
 #include <cmath>
 #include <cstdint>
@@ -101,8 +102,6 @@ MacroData macDataFromJson(const json& object) {
     data.rptType = fieldOf<std::uint8_t>(object, KeyRptType);
     data.macRpt = fieldOf<std::uint16_t>(object, KeyMacRpt);
     data.num = fieldOf<std::uint16_t>(object, KeyNum);
-    if (data.num > MacroSlotCount)
-        data.num = MacroSlotCount;
     data.numXY = fieldOf<std::uint16_t>(object, KeyNumXY);
     data.numWhl = fieldOf<std::uint16_t>(object, KeyNumWhl);
     data.numCpi = fieldOf<std::uint16_t>(object, KeyNumCpi);
@@ -121,6 +120,8 @@ MacroData macDataFromJson(const json& object) {
         data.extVal[i].y = static_cast<std::uint16_t>(integerOf(ext.at(i).at(1)));
         data.macDly[i] = static_cast<std::uint16_t>(integerOf(delay.at(i)));
     }
+    // Nothing is cut to fit: a count past the slots or a value past its field refuses the file.
+    MacroDataRules::check(object, KeyMacroData);
     return data;
 }
 

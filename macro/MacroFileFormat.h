@@ -50,8 +50,9 @@ nlohmann::json nameToJson(const std::string& name);
 std::string nameFromJson(const nlohmann::json& units);
 
 // "macData": the ten scalars and the four 275-element arrays. Header, blockItemCount, reserved
-// bytes and the LED and data blocks are not in the file and read back as zero. A "num" above 275
-// is taken as 275 so that no later operation reaches past the slots.
+// bytes and the LED and data blocks are not in the file and read back as zero. Reading throws
+// FieldRuleError for a "num" above 275, an array of more than 275 items or a value past its
+// field (MacroDataRules), so that nothing is cut silently.
 nlohmann::json macDataToJson(const MacroData& data);
 MacroData macDataFromJson(const nlohmann::json& object);
 

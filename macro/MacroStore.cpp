@@ -4,6 +4,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "macro/MacroFileCache.h"
 #include "macro/MacroFileFormat.h"
@@ -312,6 +313,11 @@ std::string MacroStore::NewMacroGuid() {
 }
 
 std::vector<MacroRecord> MacroStore::ReadMacroList(const fs::path& path) {
+    if (const std::optional<std::string> why =
+            fileSizeRefusal(path, MaxMacroGroupFileBytes, filekind::MacroGroup)) {
+        debugOutput("cannot read the macro list " + path.string() + ": " + *why + "\n");
+        return {};
+    }
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return {};

@@ -2,6 +2,7 @@
 // Group export and import: group files (.Macro.Config) and the older .dat rows.
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/Utf16.h"
 #include "macro/MacroDatFile.h"
@@ -48,6 +49,12 @@ Outcome MacroStore::ExportGroup(int g, const fs::path& path) {
 
 Outcome MacroStore::ImportGroup(int insertPosition, const fs::path& path,
                                 MacroImportFormat format) {
+    const bool dat = format == MacroImportFormat::Dat;
+    if (const std::optional<std::string> why =
+            fileSizeRefusal(path, dat ? MaxMacroDatFileBytes : MaxMacroGroupFileBytes,
+                            dat ? filekind::MacroDat : filekind::MacroGroup))
+        return fail(Status::Invalid, "cannot import " + path.string() + ": " + *why)
+            .shown(messagekey::Error, messagekey::ImportErr);
     const std::optional<std::string> bytes = readWholeFile(path);
     if (!bytes)
         return fail(Status::Missing, "cannot read " + path.string());

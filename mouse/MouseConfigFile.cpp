@@ -3,9 +3,11 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/FileLimits.h"
 #include "common/JsonRead.h"
 #include "common/UserFile.h"
 #include "common/Utf16.h"
+#include "mouse/MouseConfigRules.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -26,8 +28,18 @@ Outcome refusal(Status status, std::string detail) {
     return failure(status, std::move(detail)).shown(messagekey::Error, messagekey::ImportErr);
 }
 
+// Invalid, naming the limit, for a file too large to be a mouse configuration.
+std::optional<Outcome> sizeRefusal(const std::filesystem::path& file) {
+    if (std::optional<std::string> why =
+            fileSizeRefusal(file, MaxConfigFileBytes, filekind::MouseConfig))
+        return failure(Status::Invalid, file.string() + ": " + *why);
+    return std::nullopt;
+}
+
 // The parsed file, or Missing or Invalid.
 Expected<json> parseFile(const std::filesystem::path& file) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(file))
+        return *tooLarge;
     const UserFileRead read = readUserFile(file);
     if (read.missing())
         return Outcome::failure(Status::Missing, "cannot open " + file.string());
@@ -126,6 +138,9 @@ void MouseConfigFile::fromJson(const json& document, MouseConfigModel& model) {
     json& main = config[mf::Main];
     model.ver = readUnsigned(main[mf::Version]);
     model.curporfile = readUnsigned(main[mf::CurrentProfile]);
+
+    // Every value read is one the model allows.
+    MouseConfigRules::check(document);
 }
 
 json MouseConfigFile::toJson(const MouseConfigModel& model) {
@@ -181,6 +196,8 @@ Outcome MouseConfigFile::load(const std::filesystem::path& file, MouseConfigMode
         fromJson(*document, loaded);
     } catch (const json::exception& error) {
         return failure(Status::Invalid, file.string() + ": " + error.what());
+    } catch (const FieldRuleError& broken) {
+        return failure(Status::Invalid, file.string() + ": " + broken.what());
     }
     model = std::move(loaded);
     return Outcome::done();
@@ -196,6 +213,8 @@ Outcome MouseConfigFile::save(const std::filesystem::path& file, const MouseConf
 
 Outcome MouseConfigFile::reset(const std::filesystem::path& modelFolder) {
     const std::filesystem::path factory = resetPath(modelFolder);
+    if (std::optional<Outcome> tooLarge = sizeRefusal(factory))
+        return *tooLarge;
     const std::optional<std::string> bytes = readWholeFile(factory);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + factory.string());
@@ -221,6 +240,8 @@ Outcome MouseConfigFile::exportTo(const std::filesystem::path& modelFolder,
 Outcome MouseConfigFile::importFrom(const std::filesystem::path& modelFolder,
                                     const std::filesystem::path& source,
                                     const std::string& mouseName) {
+    if (std::optional<Outcome> tooLarge = sizeRefusal(source))
+        return tooLarge->shown(messagekey::Error, messagekey::ImportErr);
     const std::optional<std::string> bytes = readWholeFile(source);
     if (!bytes)
         return failure(Status::Missing, "cannot open " + source.string());
@@ -235,6 +256,8 @@ Outcome MouseConfigFile::importFrom(const std::filesystem::path& modelFolder,
         fromJson(document, scratch);
     } catch (const json::exception& error) {
         return refusal(Status::Invalid, source.string() + ": " + error.what());
+    } catch (const FieldRuleError& broken) {
+        return refusal(Status::Invalid, source.string() + ": " + broken.what());
     }
     return copyOver(configPath(modelFolder), *bytes);
 }

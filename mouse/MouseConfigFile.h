@@ -49,12 +49,14 @@ public:
     static std::filesystem::path resetPath(const std::filesystem::path& modelFolder);
 
     // Reads a parsed file into `model` (key bindings rebuilt from the template, everything else
-    // replaced). Throws the JSON library's exceptions for wrong types.
+    // replaced). Throws the JSON library's exceptions for wrong types and FieldRuleError for a
+    // value the model does not allow (MouseConfigRules).
     static void fromJson(const nlohmann::json& document, MouseConfigModel& model);
     static nlohmann::json toJson(const MouseConfigModel& model);
 
     // Loads a file. A missing file (Missing) leaves the model as it is. A file that does not
-    // parse or holds a wrong type (Invalid) also leaves the whole model as it was (the load works
+    // parse, holds a wrong type or a value out of its range, or is larger than any configuration
+    // (Invalid) also leaves the whole model as it was (the load works
     // on a copy); the library's message is the detail and goes to the debug channel.
     static Outcome load(const std::filesystem::path& file, MouseConfigModel& model);
     // Writes the model to the file atomically; `saved` runs after a successful write (other
@@ -68,7 +70,8 @@ public:
     static Outcome exportTo(const std::filesystem::path& modelFolder,
                             const std::filesystem::path& target, const std::string& mouseName);
     // Copies an exchange file over the configuration file when its "MouseName" equals
-    // mouseName ignoring case and its content reads as a mouse configuration; otherwise the
+    // mouseName ignoring case and its content reads as a mouse configuration whose every value
+    // keeps its rule (the detail of a refusal names the field and the rule); otherwise the
     // configuration stays as it is. A refused file (NoName, OtherModel, Invalid) carries the
     // "Error"/"ImportErr" message the page shows; a file that cannot be opened (Missing) and a
     // failed copy (WriteFailed) carry none, the page reloads the unchanged file then.

@@ -24,7 +24,9 @@ bool switchesDpiStage(const MouseConfigModel& model, const MouseReport& report) 
 
 bool switchesProfile(const MouseConfigModel& model, const MouseReport& report) {
     const int code = currentCode(model, report);
-    return code >= FirstProfileSwitchCode && code <= LastProfileSwitchCode;
+    // A profile past the four would be stored as one the file may not hold.
+    return code >= FirstProfileSwitchCode && code <= LastProfileSwitchCode && report.value >= 0 &&
+           report.value < mousemodel::ProfileCount;
 }
 
 } // namespace varnix

@@ -14,7 +14,8 @@ inline constexpr int FirstProfileSwitchCode = 22;
 inline constexpr int LastProfileSwitchCode = 26;
 
 // Whether the reporting key, in the configuration's current profile, switches DPI stages (and
-// the stage is one of the configuration's levels) or profiles: only then is a report stored.
+// the stage is one of the configuration's levels) or profiles (and the profile is one of the
+// four): only then is a report stored.
 bool switchesDpiStage(const MouseConfigModel& model, const MouseReport& report);
 bool switchesProfile(const MouseConfigModel& model, const MouseReport& report);
 

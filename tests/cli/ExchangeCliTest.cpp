@@ -123,6 +123,24 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Kinds, KindExchangeCliTest, ::testing::ValuesIn(Kinds),
                          [](const auto& info) { return std::string(info.param.kind); });
 
+TEST_P(KindExchangeCliTest, AnImportWithAValueTheModelDoesNotAllowIsRefusedAndChangesNothing) {
+    json exchange = readJson(exported());
+    const json::json_pointer setting(GetParam().setting);
+    exchange[setting] = -1;
+    const fs::path file = work / (std::string("minus") + GetParam().extension);
+    writeJson(file, exchange);
+    const std::string before = test::readTextFile(config());
+
+    const Result refused = run("import " + device() + " " + shellQuoted(file));
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    expectOneErrorLine(refused, "out of range");
+    // The field by its path in the file, and its rule.
+    std::string field = GetParam().setting;
+    std::replace(field.begin(), field.end(), '/', '.');
+    EXPECT_THAT(refused.err, HasSubstr(field.substr(1) + ": -1 is outside 0.."));
+    EXPECT_EQ(test::readTextFile(config()), before);
+}
+
 TEST_P(KindExchangeCliTest, ExportThenImportRestoresAChangedConfiguration) {
     const json saved = readJson(config());
     fs::create_directory(work / "saved copies");

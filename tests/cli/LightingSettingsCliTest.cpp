@@ -317,21 +317,16 @@ TEST_F(LightingSettingsCliTest, ShowThenSetRestoresTheSettings) {
 }
 
 TEST_F(LightingSettingsCliTest, ValuesTheFilesHoldBeyondThePanelsChoicesAreTakenBackUnchanged) {
-    // No selector chosen (-1), a mode position past the eight, brightness 0, speed 9, a direction
-    // past the four, and a colour without its alpha byte.
+    // No selector chosen (-1), brightness 0 (a slider never moved), and a colour without its
+    // alpha byte: values the record allows though no panel shows them.
     nlohmann::json shared = nlohmann::json::parse(sharedOriginal);
     nlohmann::json& led = shared["PublicLedconfig"]["PublicLed"];
     led["colsel_"] = -1;
-    led["curselmode"] = 9;
     led["brightnessvalue"] = 0;
-    led["frequencyvalue"] = 9;
-    led["directionsel"] = 5;
     led["ctrl_PublicLed_Col0"] = {1, 0x00FF0000};
     test::writeTextFile(sharedFile(), shared.dump(4));
     const Settings before = show(Shared);
     EXPECT_EQ(before.at("light.slot"), "0");
-    EXPECT_EQ(before.at("light.mode"), "9");
-    EXPECT_EQ(before.at("light.direction"), "5");
 
     const Result set = run("set shared" + shownAssignments(Shared));
     ASSERT_EQ(set.status, 0) << set.err;
@@ -340,14 +335,10 @@ TEST_F(LightingSettingsCliTest, ValuesTheFilesHoldBeyondThePanelsChoicesAreTaken
     SharedLighting original = SharedLighting::fromJson(shared);
     EXPECT_EQ(saved, original);
 
-    // The pad: a colour type past the two, a slot past the seven, and a brightness above its
-    // limit, shown (and kept) as the limit.
+    // The pad: a brightness above its limit, shown (and kept) as the limit.
     nlohmann::json pad = nlohmann::json::parse(padOriginal);
-    pad["Padconfig"]["Padled"]["singlecycle"] = 3;
-    pad["Padconfig"]["Padled"]["colsel"] = 9;
     pad["Padconfig"]["Padled"]["brightnessvalue"] = 9;
     test::writeTextFile(padFile(), pad.dump(4));
-    EXPECT_EQ(show(Pad).at("light.colourtype"), "3");
     EXPECT_EQ(show(Pad).at("light.brightness"), "5");
     pad["Padconfig"]["Padled"]["brightnessvalue"] = 5;
     const Result padSet = run("set " + Pad + shownAssignments(Pad));

@@ -210,6 +210,10 @@ def macro_seeds():
          compact({"GrpName": [65], "MacroInfo": [{}] * 1001}))
     seed("macro_group", "bad-bindings.Macro.Config",
          compact(group("B", "G", [dict(macro("M", "M"), BindKeysInfo=[{"BindDeviceName": 5}])])))
+    # More items than the 275 slots of a macro: refused, where the count was once cut to 275.
+    long = macro("Long", "M-6", PRESS_A)
+    long["macData"].update(num=276, macSta=long["macData"]["macSta"] + [1] * 40)
+    seed("macro_group", "items-past-the-slots.Macro.Config", compact(group("L", "G", [long])))
 
 
 def dat_row(name, items):
@@ -270,6 +274,14 @@ def keyboard_seeds():
          compact({"KBconfig": {"KBKey": [], "KBOtherKey": {"FN_F1": 5}, "KBKeyMacro": {names[0]: [1]},
                                "KBled": {"curselmode": True}}}))
     seed("keyboard_config", "not-an-object.json", "7")
+    # Twenty-one macro keys in profile 1, two of them on slot code 165 playing different macros.
+    keys = list(shipped["KBKey"])[:21]
+    macros = {"KBmain": shipped["KBmain"], "KBKey": {}, "KBKeyMacro": {}}
+    for i, name in enumerate(keys):
+        macros["KBKey"][name] = [165 + i if i < 11 else 184 + (i - 11) if i < 20 else 165]
+        macros["KBKeyMacro"][name] = [{"grpGuid": "G", "macGuid": "M-%d" % i}]
+    seed("keyboard_config", "repro-21-macro-keys.KB.Config",
+         compact({"KBconfig": macros, "KBName": units("Tavro_Quenra-Sel1")}))
     # Lighting values at the int limits: the image's effect and slot bytes were computed past them.
     extremes = dict(shipped["KBled"], siglecycle_=0, colsel_=2147483647,
                     frequencyvalue=-2147483648, brightnessvalue=-2147483648)
@@ -316,6 +328,17 @@ def mouse_seeds():
     seed("mouse_config", "wrong-shapes.json",
          compact({"mouseconfig": {"mousekey": {"btn_MouseKey_Click0": {"a": 1}}}}))
     seed("mouse_config", "array-root.json", "[[]]")
+    # Every number -1: such an exchange file once reached the device (fire -2147483648).
+    def minus_one(value):
+        if isinstance(value, bool) or not isinstance(value, (int, float, dict, list)):
+            return value
+        if isinstance(value, dict):
+            return {k: minus_one(v) for k, v in value.items()}
+        if isinstance(value, list):
+            return [minus_one(v) for v in value]
+        return -1
+    seed("mouse_config", "repro-every-value-minus-one.Mouse.Config",
+         compact(dict(minus_one(shipped), MouseName=units("Tavro_Quenra-Rum1"))))
     text = compact(shipped)
     for name, number in OUT_OF_RANGE.items():
         # The first numbers the reader meets: a key code, then the current DPI stage.

@@ -34,7 +34,9 @@ class LedEffectFormTest : public testing::TestWithParam<FormCase> {};
 
 TEST_P(LedEffectFormTest, WritesTheFormsKeysAndReadsThemBack) {
     const FormCase& c = GetParam();
-    const LedEffect effect = sampleEffect();
+    LedEffect effect = sampleEffect();
+    if (c.form == LedJsonForm::Shared)
+        effect.mode = 2; // the shared form keeps the position among its eight effects (Flow)
     const json object = writeLedEffect(effect, c.form);
     EXPECT_EQ(object.contains("siglecycle_"), c.colourTypeKey == std::string("siglecycle_"));
     EXPECT_EQ(object.contains("singlecycle"), c.colourTypeKey == std::string("singlecycle"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Group export and import: group files and .dat rows.
+#include "common/FileLimits.h"
 #include "common/Utf16.h"
 #include "macro/DatKeyTables.h"
 #include "macro/MacroDatFile.h"
@@ -130,6 +131,21 @@ TEST_F(MacroExchangeTest, BadGroupFilesAreRefusedWithTheImportMessageAndChangeNo
         {edited([](json& g) { g["GrpName"][0] = "G"; }), "type must be number"},
         {edited([](json& g) { g["MacroInfo"][0]["macData"]["macDly"].erase(0); }), "out of range"},
         {edited([](json& g) { g["MacroInfo"][0]["MacroName"] = {true}; }), "type must be number"},
+        // More items than a macro has, and values past their fields: refused, not cut.
+        {edited([](json& g) { g["MacroInfo"][0]["macData"]["num"] = 1100000; }),
+         "macData.num: 1100000 is outside 0..65535"},
+        {edited([](json& g) { g["MacroInfo"][0]["macData"]["num"] = 276; }),
+         "macData.num: 276 items; a macro holds at most 275"},
+        {edited([](json& g) {
+             json& data = g["MacroInfo"][0]["macData"];
+             for (const char* key : {"macSta", "macVal", "macDly"})
+                 data[key] = json(std::vector<int>(100000, 1));
+         }),
+         "macData.macSta: 100000 items; a macro holds at most 275"},
+        {edited([](json& g) { g["MacroInfo"][0]["macData"]["macSta"][1] = -1; }),
+         "macData.macSta[1]: -1 is outside 0..255"},
+        {edited([](json& g) { g["MacroInfo"][0]["macData"]["numXY"] = 70000; }),
+         "macData.numXY: 70000 is outside 0..65535"},
     };
     const std::string before = macroFileText();
     const auto groupsBefore = store.groups;
@@ -271,6 +287,48 @@ TEST_F(MacroExchangeTest, AGroupFileWithMoreMacrosThanOneImportMayAddIsRefused) 
     EXPECT_THAT(refused.detail, HasSubstr("at most 1000"));
     EXPECT_EQ(refused.messageKey, "ImportErr");
     EXPECT_EQ(macroFileText(), before);
+}
+
+TEST_F(MacroExchangeTest, ADatRowCountingMoreItemsThanAMacroHasIsRefused) {
+    makeOneMacro();
+    const std::string before = macroFileText();
+    std::vector<std::uint8_t> bytes = bodyBytes("Many", {});
+    bytes[63] = 0x14, bytes[64] = 0x01; // num 276
+    const fs::path file = writeDat("many-items.dat", "DAT_VER=3\r\n",
+                                   {test::datRow(bodyBytes("Fine", {})), test::datRow(bytes)});
+    const Outcome refused = store.ImportGroup(0, file, MacroImportFormat::Dat);
+    EXPECT_EQ(refused.status, Status::Invalid);
+    EXPECT_THAT(refused.detail, HasSubstr("Macros row 1: 276 items; a macro holds at most 275"));
+    EXPECT_EQ(refused.messageKey, "ImportErr");
+    EXPECT_EQ(store.groups.size(), 1u);
+    EXPECT_EQ(macroFileText(), before);
+}
+
+TEST_F(MacroExchangeTest, ImportFilesLargerThanAnyImportAreRefusedByTheirSize) {
+    makeOneMacro();
+    const std::string before = macroFileText();
+    const struct {
+        const char* name;
+        MacroImportFormat format;
+        std::uint64_t size;
+        const char* detail;
+    } cases[] = {
+        {"big.Macro.Config", MacroImportFormat::GroupFile, 498 * FileLimitMegabyte,
+         "the file is 498 MB; the most a macro group file may be is 128 MB"},
+        {"big.dat", MacroImportFormat::Dat, MaxMacroDatFileBytes + 1,
+         "the file is 64.1 MB; the most a macro .dat file may be is 64 MB"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = root / c.name;
+        test::writeTextFile(file, "{\"GrpName\": [65], \"MacroInfo\": []}");
+        fs::resize_file(file, c.size); // sparse: nothing of it is read
+        const Outcome refused = store.ImportGroup(0, file, c.format);
+        EXPECT_EQ(refused.status, Status::Invalid) << c.name;
+        EXPECT_THAT(refused.detail, HasSubstr(c.detail)) << c.name;
+        EXPECT_EQ(test::shownKeys(refused),
+                  (std::pair<std::string, std::string>{"Error", "ImportErr"}));
+        EXPECT_EQ(macroFileText(), before);
+    }
 }
 
 TEST_F(MacroExchangeTest, AGroupFileNestedTooDeepIsRefusedAndTheStoreKept) {

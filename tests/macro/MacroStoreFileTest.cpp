@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The macro file: loading, saving, keys kept, names as code units, bad input, reset, lists.
+#include "common/FileLimits.h"
 #include "common/Utf16.h"
 #include "tests/macro/MacroTestSupport.h"
 
@@ -96,6 +97,21 @@ TEST_F(MacroStoreFileTest, BadFilesKeepTheStoreAndAreKeptAside) {
         {badMacro([](json& m) { m["MacroGuid"] = 5; }), "type must be string"},
         {badMacro([](json& m) { m.erase("macData"); }), "macData"},
         {badMacro([](json& m) { m["BindKeysInfo"] = 1; }), "\"BindKeysInfo\" is not an array"},
+        // Values past what a macro holds: refused, never cut.
+        {badMacro([](json& m) { m["macData"]["num"] = 276; }),
+         "macData.num: 276 items; a macro holds at most 275"},
+        {badMacro([](json& m) { m["macData"]["macSta"].push_back(0); }),
+         "macData.macSta: 276 items; a macro holds at most 275"},
+        {badMacro([](json& m) { m["macData"]["macVal"][7] = -1; }),
+         "macData.macVal[7]: -1 is outside 0..255"},
+        {badMacro([](json& m) { m["macData"]["macDly"][0] = 65536; }),
+         "macData.macDly[0]: 65536 is outside 0..65535"},
+        {badMacro([](json& m) { m["macData"]["extVal"][2][1] = -1; }),
+         "macData.extVal[2][1]: -1 is outside 0..65535"},
+        {badMacro([](json& m) { m["macData"]["rptType"] = 256; }),
+         "macData.rptType: 256 is outside 0..255"},
+        {badMacro([](json& m) { m["macData"]["macRpt"] = -3; }),
+         "macData.macRpt: -3 is outside 0..65535"},
     };
     for (const auto& [bytes, reason] : cases) {
         test::writeTextFile(macroFile(), bytes);
@@ -113,13 +129,28 @@ TEST_F(MacroStoreFileTest, BadFilesKeepTheStoreAndAreKeptAside) {
     }
 }
 
-TEST_F(MacroStoreFileTest, NumbersBeyondTheSlotsAreLimited) {
+TEST_F(MacroStoreFileTest, ItemCountsBeyondTheSlotsDoNotLoadAndTheFileStays) {
     installFixture();
     json document = json::parse(macroFileText());
     document["MacroGrpInfo"][0]["MacroInfo"][0]["macData"]["num"] = 4000;
     test::writeTextFile(macroFile(), document.dump());
-    ASSERT_TRUE(store.LoadMacroFile());
-    EXPECT_EQ(store.groups[0].macros[0].data.num, MacroSlotCount);
+    const Outcome loaded = store.LoadMacroFile();
+    EXPECT_EQ(loaded.status, Status::Invalid);
+    EXPECT_THAT(loaded.detail, HasSubstr("macData.num: 4000 items; a macro holds at most 275"));
+    EXPECT_EQ(macroFileText(), document.dump());
+}
+
+TEST_F(MacroStoreFileTest, AMacroFileLargerThanAnyTheProgramWritesIsRefusedUnread) {
+    installFixture();
+    const std::string good = macroFileText();
+    fs::resize_file(macroFile(), MaxMacroFileBytes + 1);
+    const Outcome loaded = store.LoadMacroFile();
+    EXPECT_EQ(loaded.status, Status::Invalid);
+    EXPECT_THAT(loaded.detail, HasSubstr("the file is 512.1 MB; the most a macro file may be is "
+                                         "512 MB"));
+    EXPECT_EQ(store.groups.size(), 1u);
+    EXPECT_EQ(fs::file_size(macroFile()), MaxMacroFileBytes + 1);
+    EXPECT_FALSE(fs::exists(fs::path(macroFile().string() + ".unreadable")));
 }
 
 TEST_F(MacroStoreFileTest, SaveFailureIsReportedAndLeavesNoPartialFile) {

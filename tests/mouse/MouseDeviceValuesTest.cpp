@@ -81,7 +81,7 @@ TEST(MouseDeviceValuesTest, ProfileDpiAndLedValues) {
         MouseDeviceValues::fromModel(test::fixtureModel(), test::fixtureMacros());
     EXPECT_EQ(values.profile, 2);
     EXPECT_EQ(values.dpiLevel, 3);
-    EXPECT_EQ(values.fire, 1000u);
+    EXPECT_EQ(values.fire, 240u);
     EXPECT_EQ(values.pollingCode, 1);
     EXPECT_EQ(values.ledMode, 8);
     EXPECT_EQ(values.ledBrightnessCode, 2);

@@ -56,8 +56,8 @@ TEST(MouseImageTest, HeaderFieldsOfTheBasicLayout) {
         {19, 0b011100}, // bit 4 of the indexes 16, 17, 23 (levels 2, 3, 4)
         {20, 2 << 3},   // DPI_K4K5DPI_LED_TYPE
         {21, 0x18},      {22, 0x01},
-        {23, 0x70},      {24, 3}, // level only: the long-hold switches need the extended layout
-        {25, 0b011011},  {26, 1000 / 8},
+        {23, 0x71},      {24, 3}, // level only: the long-hold switches need the extended layout
+        {25, 0b011011},  {26, 240 / 8},
         {27, 0},         {28, 0x80 | 0x00 | 0x08 | 3}, // Flow (8): bit 7, moving, speed code 3
         {29, 0b0101010}, {30, 1},
         {31, 0},         {32, 0x00},
