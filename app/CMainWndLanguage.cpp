@@ -21,6 +21,8 @@ namespace varnix {
 namespace {
 
 const QString SettingsMenuFile = QStringLiteral("sys_set_menu.xml");
+// The language text of the demo devices' mark.
+const QString DemoMarkKey = QStringLiteral("Title_Demo");
 // Controls made floating at their current place after a language change.
 constexpr const char* FloatingAfterLanguage[] = {"HLayout_Edit_Time", "bindkey_num_layout"};
 // UI font numbers a language can restyle.
@@ -38,13 +40,17 @@ void CMainWnd::ApplyLanguage(int index) {
         resourcePath("Language") / std::string(LanguageTable::fileName(index));
     language_ = LanguageFile::read(file);
 
-    // 3: title and tray tip.
+    // 3: title and tray tip; on the demo devices both say so, and so does the caption bar.
     const QString title = qt(language_.windowName);
     if (!title.isEmpty())
-        setWindowTitle(title);
+        setWindowTitle(options_.demoDevices
+                           ? QStringLiteral("%1 (%2)").arg(title, messageText(DemoMarkKey))
+                           : title);
     if (SkinControl* caption = findControl(QStringLiteral("lab_title"));
         caption && !title.isEmpty())
         caption->setText(title);
+    if (SkinControl* mark = findControl(QStringLiteral("lab_demo")))
+        mark->setControlVisible(options_.demoDevices);
     removeTray();
     createTray();
 
