@@ -78,6 +78,9 @@ void CMainWnd::ApplyLanguage(int index) {
             control->setFloat(true);
         }
     applyFonts();
+    // The demo mark fits its text in the language's face.
+    if (auto* mark = find<SkinLabel>(QStringLiteral("lab_demo")))
+        mark->fitToText();
 }
 
 void CMainWnd::applyControlsWidths() {

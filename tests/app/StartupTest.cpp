@@ -90,6 +90,7 @@ TEST(StartupTest, AHiddenStartStaysInTheTrayAndWithoutATrayShowsTheWindow) {
 struct StartLook {
     bool simulated = false;
     bool markVisible = false;
+    bool markFits = false;
     QString markText;
     QString title;
 };
@@ -104,6 +105,7 @@ StartLook lookAtStart(bool demo) {
         if (SkinControl* mark = window.findControl(QStringLiteral("lab_demo"))) {
             look.markVisible = mark->widget()->isVisibleTo(&window);
             look.markText = mark->text();
+            look.markFits = mark->textOverflow() == 0;
         }
         look.title = window.windowTitle();
         QTimer::singleShot(0, &window, [&window] { window.exitProgram(); });
@@ -140,6 +142,9 @@ TEST(StartupTest, TheAttachedDevicesUnlessTheDemoIsAskedForAndThenTheWindowSaysS
         EXPECT_EQ(look.markVisible, c.demo) << what;
         EXPECT_EQ(look.title.contains(QStringLiteral("Demo devices")), c.demo) << what;
         EXPECT_EQ(look.markText, QStringLiteral("Demo devices")) << what;
+        if (c.demo) {
+            EXPECT_TRUE(look.markFits) << what << ": the mark cuts its text";
+        }
     }
 }
 
