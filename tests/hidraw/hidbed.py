@@ -251,13 +251,13 @@ class Device:
     def __init__(self, bed, name, kind):
         self.bed = bed
         self.name = name
-        spec = KINDS[kind]
+        model = KINDS[kind]
         self.kind = kind
-        self.pid = spec['pid']
-        self.product = spec['product']
+        self.pid = model['pid']
+        self.product = model['product']
         self.hid_name = 'Tavro %s' % self.product
-        self.descriptors = spec['interfaces']
-        self.memory = DeviceMemory(spec['memory'])
+        self.descriptors = model['interfaces']
+        self.memory = DeviceMemory(model['memory'])
         self.frames = []  # every set-feature frame the device took, in order
         self.fault = None  # (after_frames, 'epipe' | 'eio' | 'unplug')
         self.refused = 0

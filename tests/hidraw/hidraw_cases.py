@@ -74,9 +74,9 @@ class Case:
     def sim_scenario(self, res, kinds):
         """The demo devices in the simulated backend, each keeping its memory in a file."""
         devices = []
-        for kind, spec in hidbed.KINDS.items():
-            devices.append({'vid': hidbed.FAMILY_VENDOR, 'pid': spec['pid'],
-                            'product': spec['product'], 'memory_size': spec['memory'],
+        for kind, model in hidbed.KINDS.items():
+            devices.append({'vid': hidbed.FAMILY_VENDOR, 'pid': model['pid'],
+                            'product': model['product'], 'memory_size': model['memory'],
                             'plugged': kind in kinds, 'memory_file': kind + '.memory'})
         path = os.path.join(res, 'sim', 'bed.json')
         with open(path, 'w') as out:
