@@ -180,6 +180,13 @@ void CMainWnd::initWindow() {
     fonts_.registerFrom(resourcePath("Language/ExFont.json"));
     ApplyLanguage(settings_->languageIndex());
 
+    // Changes are watched from before the devices are opened, so that a device plugged in
+    // meanwhile is not missed; the changes are handled on this thread once the window is set up.
+    if (options_.hotplug)
+        options_.hotplug->start([this](DeviceChangeEvent event, const std::string& name) {
+            QMetaObject::invokeMethod(
+                this, [this, event, name] { OnDeviceChange(event, name); }, Qt::QueuedConnection);
+        });
     catalogue_->LoadCatalogue(options_.resourceRoot);
     catalogue_->OpenCatalogueDevices();
     previousConnected_.assign(catalogue_->DeviceList.size(), 0);
@@ -230,11 +237,6 @@ void CMainWnd::startDeviceEvents() {
     };
     events_ = std::make_unique<DeviceEventHub>(rules, post);
     events_->startReaders(catalogue_->DeviceList);
-    if (options_.hotplug)
-        options_.hotplug->start([this](DeviceChangeEvent event, const std::string& name) {
-            QMetaObject::invokeMethod(
-                this, [this, event, name] { OnDeviceChange(event, name); }, Qt::QueuedConnection);
-        });
 }
 
 ShellPage* CMainWnd::pageOfKind(int kind) {

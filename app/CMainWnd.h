@@ -60,6 +60,8 @@ public:
         bool assumeTray = false;            // true: make the tray icon even when none is reported
         // Where the updaters and the version files are; empty: the executable's folder.
         std::filesystem::path programFolder;
+        // The backend holds the simulated demo devices: the caption bar says so.
+        bool demoDevices = false;
     };
 
     explicit CMainWnd(Options options);

@@ -23,6 +23,8 @@ namespace varnix {
 namespace {
 
 const QString SettingsMenuFile = QStringLiteral("sys_set_menu.xml");
+// The language text of the demo devices' mark.
+const QString DemoMarkKey = QStringLiteral("Title_Demo");
 // Controls made floating at their current place after a language change.
 constexpr const char* FloatingAfterLanguage[] = {"HLayout_Edit_Time", "bindkey_num_layout"};
 // UI font numbers a language can restyle.
@@ -65,13 +67,17 @@ void CMainWnd::ApplyLanguage(int index) {
     LoadedLanguage loaded = loadLanguage(resourcePath("Language"), index);
     language_ = std::move(loaded.texts);
 
-    // 3: title and tray tip.
+    // 3: title and tray tip; on the demo devices both say so, and so does the caption bar.
     const QString title = qt(language_.windowName);
     if (!title.isEmpty())
-        setWindowTitle(title);
+        setWindowTitle(options_.demoDevices
+                           ? QStringLiteral("%1 (%2)").arg(title, messageText(DemoMarkKey))
+                           : title);
     if (SkinControl* caption = findControl(QStringLiteral("lab_title"));
         caption && !title.isEmpty())
         caption->setText(title);
+    if (SkinControl* mark = findControl(QStringLiteral("lab_demo")))
+        mark->setControlVisible(options_.demoDevices);
     removeTray();
     createTray();
 
@@ -99,6 +105,9 @@ void CMainWnd::ApplyLanguage(int index) {
             control->setFloat(true);
         }
     applyFonts();
+    // The demo mark fits its text in the language's face.
+    if (auto* mark = find<SkinLabel>(QStringLiteral("lab_demo")))
+        mark->fitToText();
 
     // A language file that did not read whole is named in English, which the texts came from.
     if (!loaded.brokenFile.empty())

@@ -43,6 +43,10 @@ StartCommand parseStartCommand(const std::vector<std::string>& arguments) {
             command.hidden = true;
             continue;
         }
+        if (argument == "--demo") {
+            command.demo = true;
+            continue;
+        }
         std::string_view name = argument;
         if (name.size() > 1 && name[0] == '-')
             name.remove_prefix(name.size() > 2 && name[1] == '-' ? 2 : 1);
@@ -72,17 +76,21 @@ StartCommand parseStartCommand(const std::vector<std::string>& arguments) {
 }
 
 std::string startUsage() {
-    return "usage: varnix [--hidden] [TOOLKIT OPTIONS]\n"
+    return "usage: varnix [--hidden] [--demo] [TOOLKIT OPTIONS]\n"
            "Configures the family's mice, keyboards and lit mouse pads.\n"
            "\n"
            "  --hidden    start in the tray without showing the window (without a tray the\n"
            "              window is shown)\n"
+           "  --demo      show simulated demo devices instead of the attached ones; nothing is\n"
+           "              written to a real device and the window is marked \"Demo devices\"\n"
            "  -h, --help  print this help and end\n"
            "  --version   print the version and end\n"
            "\n"
            "The toolkit's options (-platform NAME, -style NAME, -reverse, ...) are accepted too.\n"
-           "Environment: VARNIX_RES (resource folder), VARNIX_BACKEND (hidapi or sim), VARNIX_SIM\n"
-           "(scenario file), VARNIX_DEBUG=1 (developer trace). See varnix(1).\n";
+           "Environment: VARNIX_RES (resource folder), VARNIX_BACKEND (hidapi, the default, or "
+           "sim:\n"
+           "the demo devices), VARNIX_SIM (scenario file), VARNIX_DEBUG=1 (developer trace).\n"
+           "See varnix(1).\n";
 }
 
 } // namespace varnix

@@ -17,6 +17,8 @@ struct StartCommand {
     Action action = Action::Run;
     // Start in the tray without showing the window (the desktop's autostart entry).
     bool hidden = false;
+    // Run on the simulated demo devices instead of the attached ones.
+    bool demo = false;
     std::string message;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <unistd.h>
 
 namespace varnix {
 namespace {
@@ -14,13 +13,18 @@ const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 } // namespace
 
 SingleInstance::SingleInstance(QString instanceName, QObject* parent)
-    : QObject(parent),
-      serverName_(
-          QStringLiteral("%1-%2").arg(instanceName).arg(static_cast<qulonglong>(getuid()))) {}
+    : QObject(parent), session_(InstanceSession::fromEnvironment()),
+      serverName_(QString::fromStdString(
+          instanceSocketPath(instanceName.toStdString(), session_).string())) {}
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim() {
+    if (!prepareInstanceFolder(session_)) {
+        debugOutput(
+            formatText("single instance: cannot use %s\n", instanceFolder(session_).c_str()));
+        return true;
+    }
     {
         QLocalSocket socket;
         socket.connectToServer(serverName_);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One running copy per user: the first start listens on a local socket, a later start asks it
-// to show its window and leaves.
+// One running copy per desktop session: the first start listens on a local socket in the
+// user's runtime folder named after the session (InstanceKey.h), a later start in the same
+// session asks it to show its window and leaves.
 #pragma once
+
+#include "app/InstanceKey.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +20,7 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket name: instance name and user.
+    // The socket: its full path, of the instance name and the session.
     const QString& serverName() const { return serverName_; }
     // True when this process is the first: it now listens. False when another copy answered;
     // it has been asked to show its window. When the socket cannot be set up at all the
@@ -29,6 +32,7 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    InstanceSession session_;
     QString serverName_;
     QLocalServer* server_ = nullptr;
 };

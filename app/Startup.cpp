@@ -10,7 +10,6 @@
 #include "common/Diagnostics.h"
 #include "common/ResourceRoot.h"
 #include "device/BackendSelection.h"
-#include "device/DeviceRecord.h"
 #include "device/SimulatedBackend.h"
 #include "device/SimulatedHotplugMonitor.h"
 #include "device/UdevHotplugMonitor.h"
@@ -29,24 +28,14 @@ namespace {
 // How long after showing the window its picture is taken.
 constexpr int ScreenshotDelayMs = 700;
 
-bool familyDevicePresent(HidBackend& backend) {
-    for (const HidInterfaceInfo& info : backend.enumerate())
-        if (info.vendorId == FamilyVendorId)
-            return true;
-    return false;
-}
-
-// The backend the environment names; without a choice, real devices when one of the family is
-// attached, else the simulated demo devices.
-std::unique_ptr<HidBackend> chooseBackend(const std::filesystem::path& root) {
-    const bool chosen = std::getenv("VARNIX_BACKEND") && *std::getenv("VARNIX_BACKEND");
+// The attached devices, always, unless the demo devices are asked for (--demo or
+// VARNIX_BACKEND=sim). A start with no device attached shows no device: a window that showed
+// simulated ones would take an Apply into memory that is not there.
+BackendChoice chooseBackend(bool demoAsked) {
     BackendChoice choice = backendChoiceFromEnvironment();
-    std::unique_ptr<HidBackend> backend = makeBackend(choice, root);
-    if (chosen || choice.kind != "hidapi" || familyDevicePresent(*backend))
-        return backend;
-    std::cout << "No device of the family found: using the simulated demo devices." << std::endl;
-    choice.kind = "sim";
-    return makeBackend(choice, root);
+    if (demoAsked)
+        choice.kind = "sim";
+    return choice;
 }
 
 } // namespace
@@ -112,6 +101,7 @@ int runVarnix(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     StartOptions options;
     options.hidden = command.hidden;
+    options.demo = command.demo;
     return runVarnixWindow(options);
 }
 
@@ -121,11 +111,12 @@ int runVarnixWindow(const StartOptions& startOptions) {
         return 0; // the running copy shows its window
 
     std::filesystem::path root;
+    const BackendChoice choice = chooseBackend(startOptions.demo);
     std::unique_ptr<HidBackend> backend;
     Outcome seeding;
     try {
         root = findResourceRoot({}, &seeding);
-        backend = chooseBackend(root);
+        backend = makeBackend(choice, root);
     } catch (const std::exception& error) {
         std::cerr << "varnix: " << error.what() << std::endl;
         return 2;
@@ -135,6 +126,8 @@ int runVarnixWindow(const StartOptions& startOptions) {
     installMacroItemKeyNames();
     qApp->setStyleSheet(themeStyleSheetWithImages());
 
+    // The real backend always listens to udev, so that a device plugged in after the start
+    // (the desktop's autostart runs before anyone plugs in a mouse) shows up.
     std::unique_ptr<HotplugMonitor> hotplug;
     if (auto* simulated = dynamic_cast<SimulatedBackend*>(backend.get()))
         hotplug = std::make_unique<SimulatedHotplugMonitor>(*simulated);
@@ -146,6 +139,7 @@ int runVarnixWindow(const StartOptions& startOptions) {
     options.backend = backend.get();
     options.hotplug = hotplug.get();
     options.assumeTray = startOptions.assumeTray;
+    options.demoDevices = choice.kind == "sim";
     auto window = std::make_unique<CMainWnd>(options);
     if (!window->createMainWindow()) {
         std::cerr << "varnix: " << window->skinError().toStdString() << std::endl;

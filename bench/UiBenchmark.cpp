@@ -516,6 +516,11 @@ int main(int argc, char** argv) {
     setenv("VARNIX_BACKEND", "sim", 1);
     setenv("VARNIX_SIM", (root / "sim" / "demo.json").c_str(), 1);
     unsetenv("VARNIX_SCREENSHOT");
+    // A runtime folder of its own: the measured starts never reach a Varnix already running.
+    const std::filesystem::path runtime = root.parent_path() / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     benchPlatform(self, "offscreen", runs);
     if (const char* display = std::getenv("DISPLAY"); display && *display)

@@ -19,6 +19,12 @@ measure() {
         'BEGIN { printf "idle CPU over %d s: %.2f %% of one core (%d ticks of 1/%d s; goal < 0.5 %%)\n", s, 100 * t / hz / s, t, hz }'
 }
 export VARNIX_BACKEND=sim VARNIX_SIM=${VARNIX_SIM:-res/sim/demo.json}
+# A runtime folder of its own, so that the start never reaches a Varnix already running.
+if [[ -z ${VARNIX_BENCH_RUNTIME:-} ]]; then
+    VARNIX_BENCH_RUNTIME=$(mktemp -d)
+    export VARNIX_BENCH_RUNTIME XDG_RUNTIME_DIR=$VARNIX_BENCH_RUNTIME
+    trap 'rm -rf "$VARNIX_BENCH_RUNTIME"' EXIT
+fi
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
     exec xvfb-run -a "$0" "$seconds"
 fi

@@ -24,13 +24,36 @@ fs::path userDataRoot() {
     return fs::current_path() / "res";
 }
 
+fs::path runningProgram(const fs::path& executable) {
+    if (!executable.empty())
+        return executable;
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : program;
+}
+
 } // namespace
+
+bool runsFromBuildTree(const fs::path& executable) {
+    const fs::path program = runningProgram(executable);
+    if (program.empty())
+        return false;
+    std::error_code ec;
+    fs::path folder = program.parent_path();
+    for (int level = 0; level < 3 && !folder.empty(); ++level) {
+        if (fs::is_regular_file(folder / "CMakeCache.txt", ec))
+            return true;
+        if (folder == folder.parent_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return false;
+}
 
 fs::path installedResourceTree(const fs::path& executable) {
     std::error_code ec;
-    const fs::path program =
-        executable.empty() ? fs::read_symlink("/proc/self/exe", ec) : executable;
-    if (!ec && !program.empty()) {
+    const fs::path program = runningProgram(executable);
+    if (!program.empty()) {
         const fs::path beside =
             (program.parent_path() / ".." / "share" / "varnix" / "res").lexically_normal();
         if (fs::is_directory(beside, ec))
@@ -39,11 +62,12 @@ fs::path installedResourceTree(const fs::path& executable) {
     return VARNIX_INSTALLED_RES;
 }
 
-fs::path findResourceRoot(const fs::path& installedTree, Outcome* seeding) {
+fs::path findResourceRoot(const fs::path& installedTree, Outcome* seeding,
+                          const fs::path& executable) {
     if (const char* env = std::getenv("VARNIX_RES"); env && *env)
         return fs::path(env);
     std::error_code ec;
-    if (fs::is_directory("res", ec))
+    if (runsFromBuildTree(executable) && fs::is_directory("res", ec))
         return fs::absolute("res", ec);
     const fs::path user = userDataRoot();
     const fs::path source = installedTree.empty() ? installedResourceTree() : installedTree;

@@ -10,12 +10,20 @@
 
 namespace varnix {
 
-// Order: $VARNIX_RES; ./res in the working folder; $XDG_DATA_HOME/varnix/res (or
-// ~/.local/share/varnix/res), a copy of the installed read-only tree kept up to date with it
-// (see ResourceSeed.h). `installedTree` is the read-only tree of the installation (empty:
-// installedResourceTree()). When the copy cannot be made, `seeding` (if given) receives why.
+// Order: $VARNIX_RES; for a program run from its build tree (see runsFromBuildTree) ./res in the
+// working folder; $XDG_DATA_HOME/varnix/res (or ~/.local/share/varnix/res), a copy of the
+// installed read-only tree kept up to date with it (see ResourceSeed.h). An installed program
+// never takes ./res: the folder it is started from may hold anything. `installedTree` is the
+// read-only tree of the installation (empty: installedResourceTree()); `executable` is the
+// program (empty: the running one). When the copy cannot be made, `seeding` (if given) receives
+// why.
 std::filesystem::path findResourceRoot(const std::filesystem::path& installedTree = {},
-                                       Outcome* seeding = nullptr);
+                                       Outcome* seeding = nullptr,
+                                       const std::filesystem::path& executable = {});
+
+// True for a program inside a CMake build tree: its folder, or one of the two above it, holds
+// CMakeCache.txt (build/app/varnix, build/cli/varnixctl, build/tests/app/ui_tests).
+bool runsFromBuildTree(const std::filesystem::path& executable = {});
 
 // The installed read-only resource tree: `../share/varnix/res` beside the folder of the
 // program (`executable`, empty: the running one), so that an installation can be moved to any

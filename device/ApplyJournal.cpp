@@ -6,6 +6,7 @@
 #include "common/JsonRead.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -189,6 +190,24 @@ std::optional<JournalEntry> interruptedEntryOf(const std::vector<JournalEntry>& 
             moved = entry;
     }
     return moved;
+}
+
+void settleMovedNotes(const ApplyJournal& journal, const JournalEntry& device,
+                      const std::vector<std::string>& presentPaths) {
+    const auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return text;
+    };
+    std::vector<std::string> present;
+    for (const std::string& path : presentPaths)
+        present.push_back(upper(path));
+    for (const JournalEntry& entry : journal.entries()) {
+        if (entry.model != device.model || entry.path == device.path ||
+            std::find(present.begin(), present.end(), upper(entry.path)) != present.end())
+            continue;
+        journal.finish(entry);
+    }
 }
 
 std::optional<JournalNote> noteOf(const std::vector<JournalNote>& notes, const DeviceRecord& record,

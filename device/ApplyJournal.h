@@ -79,6 +79,13 @@ private:
 std::optional<JournalEntry> interruptedEntryOf(const std::vector<JournalEntry>& entries,
                                                const DeviceRecord& record,
                                                const std::vector<DeviceRecord>& catalogue);
+// A write-out to `device` settles, as its own, the notes its model left under paths no present
+// interface has (`presentPaths`, compared without case): a device plugged in again comes back
+// under another path, and its row stands for those notes (interruptedEntryOf). A note of a
+// writer that still runs stays.
+void settleMovedNotes(const ApplyJournal& journal, const JournalEntry& device,
+                      const std::vector<std::string>& presentPaths);
+
 // The same for notes: the note the row stands for, whatever its state.
 std::optional<JournalNote> noteOf(const std::vector<JournalNote>& notes, const DeviceRecord& record,
                                   const std::vector<DeviceRecord>& catalogue);

@@ -32,9 +32,14 @@ ApplyResult ApplyWriter::write(const ProgressCallback& progress) {
         ApplyResult result = writeOut(*image, progress);
         // Refused frames are lost: the device holds a partial image just as after a cut (the
         // write-out ends as a failure then).
-        if (result.completed())
+        if (result.completed()) {
             journal->finish(*journalEntry_);
-        else
+            // The device plugged in again since a write-out was cut short has another path.
+            std::vector<std::string> present;
+            for (const HidInterfaceInfo& info : device_.backend().enumerate())
+                present.push_back(info.path);
+            settleMovedNotes(*journal, *journalEntry_, present);
+        } else
             journal->markInterrupted(*journalEntry_);
         return result;
     } catch (...) {

@@ -52,10 +52,12 @@ public:
         errno = 0;
         if (hid_send_feature_report(device_, report.data(), report.size()) >= 0)
             return HidSendResult::Sent;
-        // hidraw answers ENODEV once the device is unplugged (EIO while the USB core tears it
-        // down); a vanished node tells the same. Anything else is the device saying no.
+        // hidraw answers ENODEV once the device is unplugged; a vanished node tells the same.
+        // EIO (like EPIPE, a stalled request) also comes from a device that is still there and
+        // did not take the frame: it means gone only when the node has gone with it, so that a
+        // refusal is never reported as a removal. Anything else is the device saying no.
         const int error = errno;
-        if (error == ENODEV || error == EIO || error == ENXIO || error == ESHUTDOWN)
+        if (error == ENODEV || error == ENXIO || error == ESHUTDOWN)
             return HidSendResult::Gone;
         struct stat node {};
         if (!path_.empty() && ::stat(path_.c_str(), &node) != 0 && errno == ENOENT)

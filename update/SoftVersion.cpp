@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "update/SoftVersion.h"
 
+#include "app/BuildInfo.h"
 #include "app/CMainWnd.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinControl.h"
@@ -120,11 +121,13 @@ void SoftVersion::notify(const SkinNotify& message) {
     if (message.type == QLatin1String(notify::WindowInit)) {
         manager().reloadTexts();
         setDownloading(false);
-        // The installed version is known from the start where the local version file exists.
-        readLocalVersion(programFolder_ / std::string(versionfiles::LocalVersionFile), record_);
-        if (SkinControl* label = findControl(VersionLabel))
-            label->setText(QString::fromStdString(
-                versionLabelText(text("SoftVersion_Label").toStdString(), record_)));
+        // The server's address comes from the local version file where there is one; the
+        // version shown as the current one is the one this build carries, and the latest one
+        // is known once the server's version file has been fetched.
+        readLocal();
+        readServerVersion(programFolder_ / std::string(versionfiles::ServerVersionFile), record_);
+        showVersions();
+        offerWhatIsInstalled();
         return;
     }
     if (message.type != QLatin1String(notify::Click))
@@ -171,8 +174,7 @@ void SoftVersion::setDownloading(bool on) {
 void SoftVersion::downloadVersionFile() {
     if (downloading())
         return;
-    const Outcome local =
-        readLocalVersion(programFolder_ / std::string(versionfiles::LocalVersionFile), record_);
+    const Outcome local = readLocal();
     if (!local) {
         debugOutput("version window: " + local.detail + "\n");
         showBox("SoftVersion_NoFile",
@@ -220,18 +222,62 @@ void SoftVersion::onDownloadDone(const DownloadResult& result) {
     setDownloading(false);
     if (SkinControl* state = findControl(DownloadState))
         state->setText(result.ok() ? text("SoftVersion_Downloaded") : QString());
+    offerWhatIsInstalled();
     if (!result.ok())
         showBox("SoftVersion_DownFailed",
                 QString::fromStdString(describeTransfer(result.transfer)));
     Q_EMIT downloadFinished(result.ok());
 }
 
+Outcome SoftVersion::readLocal() {
+    const Outcome read =
+        readLocalVersion(programFolder_ / std::string(versionfiles::LocalVersionFile), record_);
+    // The file may be an older installation's: the running build knows what it is.
+    record_.currentVersion = buildinfo::Version;
+    return read;
+}
+
+void SoftVersion::showVersions() {
+    VersionRecord shown = record_;
+    if (shown.latestVersion.empty())
+        shown.latestVersion = text("SoftVersion_LatestUnknown").toStdString();
+    if (SkinControl* label = findControl(VersionLabel))
+        label->setText(QString::fromStdString(
+            versionLabelText(text("SoftVersion_Label").toStdString(), shown)));
+}
+
+void SoftVersion::offerWhatIsInstalled() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // A control whose files this installation lacks is off, and its tooltip says why.
+    auto offer = [this](const QString& name, bool available, const QString& why) {
+        if (SkinControl* control = findControl(name)) {
+            control->setControlEnabled(available);
+            control->widget()->setToolTip(available ? QString() : why);
+        }
+    };
+    const std::string local(versionfiles::LocalVersionFile);
+    offer(DownloadButton, !record_.serverUrl.empty(),
+          text("SoftVersion_NoFile") + QStringLiteral(" (%1)").arg(QString::fromStdString(local)));
+    const std::string server(versionfiles::ServerVersionFile);
+    offer(QStringLiteral("btn_IndexVersion"), fs::exists(programFolder_ / server, error),
+          text("SoftVersion_NoFile") + QStringLiteral(" (%1)").arg(QString::fromStdString(server)));
+    offer(QStringLiteral("btn_StartUpdata"),
+          fs::exists(programFolder_ / std::string(updater::Upgrade), error),
+          text("SoftVersion_NoUpgrade"));
+    // The manual's line is there only with the manual.
+    SkinControl* manual = findControl(QStringLiteral("btn_OpenPdf"));
+    const fs::path file = manual ? fs::path(manual->text().trimmed().toStdString()) : fs::path();
+    const bool hasManual =
+        !file.empty() && fs::exists(file.is_relative() ? programFolder_ / file : file, error);
+    if (SkinControl* line = findControl(QStringLiteral("HLayout_Manual")))
+        line->setControlVisible(hasManual);
+}
+
 void SoftVersion::indexVersion() {
     const Outcome server =
         readServerVersion(programFolder_ / std::string(versionfiles::ServerVersionFile), record_);
-    if (SkinControl* label = findControl(VersionLabel))
-        label->setText(QString::fromStdString(
-            versionLabelText(text("SoftVersion_Label").toStdString(), record_)));
+    showVersions();
     if (server.status == Status::Missing)
         showBox("SoftVersion_NoFile");
     else if (!server)

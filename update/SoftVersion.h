@@ -64,6 +64,12 @@ private:
     void onDownloadProgress(int percent);
     void onDownloadDone(const DownloadResult& result);
     void indexVersion();
+    // The server's address from the local version file; the current version is this build's.
+    Outcome readLocal();
+    // The label: the current version and the latest one, or that it is not known yet.
+    void showVersions();
+    // Controls that need a file this installation lacks are off (or hidden) and say why.
+    void offerWhatIsInstalled();
     void startUpgrade();
     void openManual(const QString& name);
     void showBox(const char* textKey, const QString& detail = QString());

@@ -14,6 +14,7 @@ struct Case {
     Action action;
     bool hidden = false;
     std::string message = {};
+    bool demo = false;
 };
 
 TEST(CommandLineTest, OwnOptionsToolkitOptionsAndRefusals) {
@@ -23,6 +24,10 @@ TEST(CommandLineTest, OwnOptionsToolkitOptionsAndRefusals) {
         {{"-platform", "offscreen", "--hidden"}, Action::Run, true},
         {{"--platform=xcb", "-style", "Fusion", "-reverse"}, Action::Run},
         {{"-qwindowgeometry", "800x600+0+0"}, Action::Run},
+        {{"--demo"}, Action::Run, false, "", true},
+        {{"--hidden", "--demo"}, Action::Run, true, "", true},
+        {{"-demo"}, Action::Refuse, false, "unknown option -demo (try --help)"},
+        {{"--demo=1"}, Action::Refuse, false, "unknown option --demo=1 (try --help)"},
         // The first of help and version decides, whatever follows.
         {{"--hidden", "--help", "--bogus"}, Action::Help, true},
         {{"-h"}, Action::Help},
@@ -41,12 +46,13 @@ TEST(CommandLineTest, OwnOptionsToolkitOptionsAndRefusals) {
         const StartCommand command = parseStartCommand(c.arguments);
         EXPECT_EQ(command.action, c.action) << line;
         EXPECT_EQ(command.hidden, c.hidden) << line;
+        EXPECT_EQ(command.demo, c.demo) << line;
         EXPECT_EQ(command.message, c.message) << line;
     }
 }
 
 TEST(CommandLineTest, UsageNamesEveryOwnOption) {
-    for (const char* option : {"--hidden", "--help", "--version"})
+    for (const char* option : {"--hidden", "--demo", "--help", "--version"})
         EXPECT_NE(startUsage().find(option), std::string::npos) << option;
 }
 

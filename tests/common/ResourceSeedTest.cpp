@@ -130,5 +130,34 @@ TEST_F(SeedFixture, TheInstalledTreeIsFoundBesideTheProgramWhereverItWasInstalle
     EXPECT_EQ(readTextFile(root / "MainWnd.xml"), "<Window version=\"1\"/>");
 }
 
+TEST_F(SeedFixture, OnlyAProgramInItsBuildTreeTakesTheWorkingFoldersRes) {
+    // The working folder holds a res/ of something else entirely.
+    const fs::path work = dir / "work";
+    writeTextFile(work / "res/MainWnd.xml", "<Window of=\"another program\"/>");
+    writeTextFile(dir / "build/CMakeCache.txt", "# a build tree\n");
+    struct Case {
+        fs::path program;
+        bool buildTree;
+    };
+    const Case cases[] = {
+        {dir / "opt/varnix/bin/varnix", false},   {dir / "usr/bin/varnixctl", false},
+        {dir / "build/app/varnix", true},         {dir / "build/cli/varnixctl", true},
+        {dir / "build/tests/app/ui_tests", true},
+    };
+    test::ScopedEnvironment noRes("VARNIX_RES", nullptr);
+    test::ScopedEnvironment xdg("XDG_DATA_HOME", (dir / "xdg").string());
+    const fs::path previous = fs::current_path();
+    for (const Case& c : cases) {
+        EXPECT_EQ(runsFromBuildTree(c.program), c.buildTree) << c.program;
+        fs::current_path(work);
+        const fs::path root = findResourceRoot(installed, nullptr, c.program);
+        fs::current_path(previous);
+        EXPECT_EQ(root, c.buildTree ? work / "res" : dir / "xdg/varnix/res") << c.program;
+    }
+    // An explicit folder wins for every program.
+    test::ScopedEnvironment res("VARNIX_RES", (dir / "mine").string());
+    EXPECT_EQ(findResourceRoot(installed, nullptr, dir / "usr/bin/varnix"), dir / "mine");
+}
+
 } // namespace
 } // namespace varnix

@@ -18,6 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 DeviceRecord row(std::string model, std::string path, bool connected) {
     DeviceRecord record;
@@ -192,6 +193,27 @@ TEST(ApplyJournalTest, ARowStandsForItsModelsNoteOnItsPathOrOnAPathNoRowHolds) {
     for (const Case& c : cases)
         EXPECT_EQ(interruptedEntryOf(entries, c.catalogue[c.row], c.catalogue), c.expected)
             << c.what;
+}
+
+TEST(ApplyJournalTest, ACompleteWriteSettlesItsModelsNotesLeftUnderPathsThatAreGone) {
+    test::TempDir root;
+    const ApplyJournal journal(ApplyJournal::folderUnder(root.path()));
+    const JournalEntry before{"Mouse A", "/dev/hidraw3"};     // cut short, then unplugged
+    const JournalEntry otherMouse{"Mouse A", "/DEV/HIDRAW5"}; // a second one, still there
+    const JournalEntry pad{"Pad", "/dev/hidraw9"};            // another model, gone too
+    for (const JournalEntry& entry : {before, otherMouse, pad})
+        ASSERT_TRUE(journal.markInterrupted(entry));
+    // The first mouse is back as hidraw7 and took a complete write.
+    const JournalEntry now{"Mouse A", "/dev/hidraw7"};
+    settleMovedNotes(journal, now, {"/dev/hidraw5", "/dev/hidraw7", "/dev/hidraw1"});
+    EXPECT_THAT(journal.entries(), UnorderedElementsAre(otherMouse, pad));
+
+    // A note of a writer that still runs is its own to settle.
+    test::ChildProcess other;
+    ASSERT_TRUE(other.started());
+    writeNote(journal, before, {{"state", "writing"}, {"writer", writerOf(other.identity())}});
+    settleMovedNotes(journal, now, {"/dev/hidraw7"});
+    EXPECT_THAT(journal.entries(), UnorderedElementsAre(before, pad));
 }
 
 TEST(ApplyJournalTest, EachInterruptedWriteIsOfferedOnceForConnectedRowsOnly) {

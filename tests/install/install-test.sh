@@ -38,11 +38,19 @@ if command -v man >/dev/null; then
 fi
 
 home=$work/home
-mkdir -p "$home"
-run() { env -i HOME="$home" PATH=/usr/bin:/bin VARNIX_BACKEND=sim "$@"; }
+# The installed programs' own runtime folder: a Varnix the developer runs is never reached.
+runtime=$work/run
+mkdir -p "$home" "$runtime"
+chmod 700 "$runtime"
+run() { env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin VARNIX_BACKEND=sim "$@"; }
 version=$(run "$prefix/bin/varnixctl" --version) || fail "installed varnixctl --version failed"
 [[ $version =~ ^varnixctl\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "varnixctl --version said: $version"
-out=$(cd "$work" && run "$prefix/bin/varnixctl" devices) || fail "installed varnixctl failed"
+# Started from a folder that holds a res/ of something else: the installed programs never take it.
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere/res/sim"
+echo '<Window size="1,1"><Broken' >"$elsewhere/res/MainWnd.xml"
+echo '{"devices": []}' >"$elsewhere/res/sim/demo.json"
+out=$(cd "$elsewhere" && run "$prefix/bin/varnixctl" devices) || fail "installed varnixctl failed"
 grep -q ' MouseA 1$' <<<"$out" || fail "demo devices not listed: $out"
 user=$home/.local/share/varnix/res
 [[ -f $user/.varnix-seed && -f $user/MainWnd.xml ]] || fail "user folder not seeded"
@@ -56,7 +64,7 @@ if [[ -x $prefix/bin/varnix ]]; then
     run "$prefix/bin/varnix" --no-such-option 2>/dev/null || status=$?
     [[ $status == 2 ]] || fail "an unknown option ended with status $status, not 2"
     rm -rf "$home/.local"
-    (cd "$work" && run QT_QPA_PLATFORM=offscreen VARNIX_SCREENSHOT="$work/shot.png" \
+    (cd "$elsewhere" && run QT_QPA_PLATFORM=offscreen VARNIX_SCREENSHOT="$work/shot.png" \
         timeout 60 "$prefix/bin/varnix") >/dev/null || fail "installed varnix did not start"
     [[ -s $work/shot.png ]] || fail "installed varnix drew no window"
     [[ -f $user/.varnix-seed ]] || fail "varnix did not seed the user folder"

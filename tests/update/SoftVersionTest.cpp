@@ -3,6 +3,7 @@
 // local HTTP server, and its opening from the main window.
 #include "update/SoftVersion.h"
 
+#include "app/BuildInfo.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinControl.h"
 #include "tests/app/UiFixture.h"
@@ -65,6 +66,9 @@ protected:
         QTest::mouseClick(control->widget(), Qt::LeftButton);
     }
     QString label() { return window->findControl(QStringLiteral("lab_IndexVersion"))->text(); }
+    bool enabled(const char* name) {
+        return window->findControl(QString::fromLatin1(name))->isControlEnabled();
+    }
 
     test::TestHttpServer server;
     test::UiFixture ui; // the skin root and images
@@ -97,32 +101,54 @@ TEST_F(SoftVersionTest, OnlineButtonSaysWhatTheSystemReports) {
     EXPECT_TRUE(answers.contains(popups.requests.back().text));
 }
 
-TEST_F(SoftVersionTest, DownloadThenIndexShowsTheCurrentAndLatestVersion) {
-    localVersion(server.url("/serverversion/1.3.1/SeverVersion.json"));
+TEST_F(SoftVersionTest, DownloadThenIndexShowsTheBuildsVersionAndTheLatest) {
+    // The local file's version is an older installation's: the window shows this build's.
+    localVersion(server.url("/serverversion/1.3.1/SeverVersion.json"), "0.0.1");
     open("lan_cn.ini");
-    EXPECT_EQ(label(), QStringLiteral("当前版本1.2.0，最新版本："));
+    const QString current = QString::fromLatin1(buildinfo::Version);
+    EXPECT_EQ(label(), QStringLiteral("当前版本%1，最新版本：暂不可知").arg(current));
+    EXPECT_FALSE(enabled("btn_IndexVersion")) << "nothing downloaded to show yet";
     QSignalSpy finished(window.get(), &SoftVersion::downloadFinished);
     click("btn_DownVersion");
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(fs::exists(folder / "SeverVersion.json"));
+    EXPECT_TRUE(enabled("btn_IndexVersion"));
     click("btn_IndexVersion");
-    EXPECT_EQ(label(), QStringLiteral("当前版本1.2.0，最新版本：1.3.1"));
+    EXPECT_EQ(label(), QStringLiteral("当前版本%1，最新版本：1.3.1").arg(current));
     EXPECT_TRUE(popups.requests.empty());
     EXPECT_EQ(window->record().serverUrl, server.url("/serverversion/1.3.1/SeverVersion.json"));
+
+    // Opened again, the version fetched before is known at once.
+    open("lan_cn.ini");
+    EXPECT_EQ(label(), QStringLiteral("当前版本%1，最新版本：1.3.1").arg(current));
 }
 
-TEST_F(SoftVersionTest, MissingFilesAreSaidAndTheLabelShowsWhatIsKnown) {
-    open("lan_cn.ini");
-    click("btn_IndexVersion");
-    ASSERT_EQ(popups.requests.size(), 1u);
-    EXPECT_EQ(popups.requests[0].text, QStringLiteral("文件不存在"));
-    EXPECT_EQ(label(), QStringLiteral("当前版本，最新版本："));
-    // No local version file: nothing to download from.
-    click("btn_DownVersion");
-    ASSERT_EQ(popups.requests.size(), 2u);
-    EXPECT_TRUE(popups.requests[1].text.startsWith(QStringLiteral("文件不存在")));
+TEST_F(SoftVersionTest, WhatTheInstallationLacksIsOffAndSaysWhy) {
+    // An installation with none of the version files, no Upgrade and no manual.
+    open();
+    EXPECT_EQ(label(), QStringLiteral("Current version %1, latest version: not known yet")
+                           .arg(QString::fromLatin1(buildinfo::Version)));
+    struct Case {
+        const char* control;
+        QString why;
+    };
+    const Case cases[] = {
+        {"btn_DownVersion", text("SoftVersion_NoFile") + " (Version/LocalVersion.json)"},
+        {"btn_IndexVersion", text("SoftVersion_NoFile") + " (SeverVersion.json)"},
+        {"btn_StartUpdata", text("SoftVersion_NoUpgrade")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(enabled(c.control)) << c.control;
+        EXPECT_EQ(window->findControl(QString::fromLatin1(c.control))->widget()->toolTip(), c.why)
+            << c.control;
+        click(c.control);
+    }
+    EXPECT_TRUE(popups.requests.empty()) << "an unavailable control did something";
     EXPECT_FALSE(window->downloading());
+    EXPECT_FALSE(window->upgradeStarted());
+    EXPECT_FALSE(window->findControl(QStringLiteral("HLayout_Manual"))->isControlVisible());
+    EXPECT_TRUE(enabled("btn_Online"));
 }
 
 TEST_F(SoftVersionTest, BrokenDownloadKeepsNoFileAndSaysSo) {
@@ -155,16 +181,20 @@ TEST_F(SoftVersionTest, RunningDownloadShowsProgressAndEndsWithTheWindow) {
 }
 
 TEST_F(SoftVersionTest, StartUpgradeRunsUpgradeAndEndsOrSaysItIsMissing) {
-    open("lan_cn.ini");
+    test::FakeUpdater fake("Upgrade");
+    window = std::make_unique<SoftVersion>(language("lan_cn.ini"), fake.folder());
+    ASSERT_TRUE(window->create(QStringLiteral("SoftVersion")));
+    window->show();
+    ASSERT_TRUE(enabled("btn_StartUpdata"));
+    // Gone after the window opened: said when pressed.
+    const fs::path upgrade = fake.folder() / "Upgrade";
+    fs::rename(upgrade, fake.folder() / "Upgrade.away");
     click("btn_StartUpdata");
     ASSERT_EQ(popups.requests.size(), 1u);
     EXPECT_EQ(popups.requests[0].text, QStringLiteral("找不到 Upgrade"));
     EXPECT_FALSE(window->upgradeStarted());
 
-    test::FakeUpdater fake("Upgrade");
-    window = std::make_unique<SoftVersion>(language(), fake.folder());
-    ASSERT_TRUE(window->create(QStringLiteral("SoftVersion")));
-    window->show();
+    fs::rename(fake.folder() / "Upgrade.away", upgrade);
     QSignalSpy closed(window.get(), &SkinWindow::windowClosed);
     click("btn_StartUpdata");
     EXPECT_TRUE(window->upgradeStarted());
@@ -173,20 +203,25 @@ TEST_F(SoftVersionTest, StartUpgradeRunsUpgradeAndEndsOrSaysItIsMissing) {
 }
 
 TEST_F(SoftVersionTest, ManualButtonOpensTheFileItsTextNames) {
-    open();
     QStringList opened;
     SoftVersion::setOpener([&](const QString& file) {
         opened.append(file);
         return true;
     });
+    open();
     const QString name = window->findControl(QStringLiteral("btn_OpenPdf"))->text();
     ASSERT_FALSE(name.isEmpty());
+    test::writeTextFile(folder / name.toStdString(), "%PDF-1.4\n");
+    open();
+    EXPECT_TRUE(window->findControl(QStringLiteral("HLayout_Manual"))->isControlVisible());
+    click("btn_OpenPdf");
+    EXPECT_TRUE(popups.requests.empty());
+    EXPECT_EQ(opened, QStringList{QString::fromStdString((folder / name.toStdString()).string())});
+    // Removed while the window is open: said when pressed.
+    fs::remove(folder / name.toStdString());
     click("btn_OpenPdf");
     ASSERT_EQ(popups.requests.size(), 1u);
     EXPECT_TRUE(popups.requests[0].text.startsWith(text("SoftVersion_NoFile")));
-    test::writeTextFile(folder / name.toStdString(), "%PDF-1.4\n");
-    click("btn_OpenPdf");
-    EXPECT_EQ(opened, QStringList{QString::fromStdString((folder / name.toStdString()).string())});
 }
 
 TEST_F(SoftVersionTest, MainWindowOpensItModalAndCentred) {
