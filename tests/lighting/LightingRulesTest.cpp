@@ -94,20 +94,21 @@ TEST_F(PadRulesTest, AnImportThatBreaksARuleIsRefusedAndPadconfigStaysByteForByt
     EXPECT_EQ(test::readTextFile(PadLighting::configPath(folder())), saved);
 }
 
-TEST_F(PadRulesTest, ALoadOfAFileThatBreaksARuleFailsKeepsTheLightingAndStillCapsIt) {
+TEST_F(PadRulesTest, ALoadOfAFileThatBreaksARuleFailsWithTheDefaultsStillCapped) {
     for (const BadFile& bad : padBadFiles()) {
         json document = savedDocument();
         bad.change(document["Padconfig"]["Padled"]);
         test::writeTextFile(PadLighting::configPath(folder()), document.dump(4));
         PadLighting lighting = PadLighting::defaults();
-        lighting.brightness = 7; // kept from before, above this pad's BrightMax of 5
+        lighting.brightness = 7; // from before, above this pad's BrightMax of 5
         std::uint8_t brightMax = 0;
         const Outcome loaded = PadLighting::load(folder(), lighting, &brightMax);
         EXPECT_EQ(loaded.status, Status::Invalid) << bad.why;
         EXPECT_THAT(loaded.detail, HasSubstr(bad.detail)) << bad.why;
         EXPECT_EQ(brightMax, 5) << bad.why;
+        // Nothing of the file or from before stands for the pad: its defaults, under the cap.
         PadLighting expected = PadLighting::defaults();
-        expected.brightness = 5;
+        expected.brightness = std::min<std::int32_t>(expected.brightness, 5);
         EXPECT_EQ(lighting, expected) << bad.why;
     }
 }
@@ -117,7 +118,7 @@ TEST_F(PadRulesTest, AfterAFileThatDoesNotReadThePageImageKeepsTheModelsCap) {
     test::writeTextFile(folder() / "Config/Setup.ini", "[Set]\nBrightMax=2\n");
     test::writeTextFile(PadLighting::configPath(folder()), "{\"Padconfig\": 3}");
     PadPageModel page;
-    EXPECT_EQ(page.load(folder(), PadName).status, Status::Invalid);
+    EXPECT_EQ(page.load(folder(), PadName).status, Status::Held);
     EXPECT_EQ(page.brightMax(), 2);
     page.panel().setBrightness(7);
     const ParameterImage image = page.image();
