@@ -59,14 +59,6 @@ protected:
             return frame.device == simulated;
         }));
     }
-    std::vector<fs::path> backupsOf(const fs::path& file) {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(file.parent_path()))
-            if (entry.path().filename().string().starts_with(file.filename().string() + ".") &&
-                entry.path().extension() == ".bak")
-                found.push_back(entry.path());
-        return found;
-    }
 
     UiFixture ui;
 };

@@ -317,16 +317,6 @@ TEST_F(ExchangeCliTest, ResetWithApplyOnAnUnpluggedDeviceSavesButFails) {
               test::readTextFile(res / "MouseKorv/MouseB/Config/ResetMouseConfig.json"));
 }
 
-// The backups beside a file ("<name>.<date>-<time>.bak").
-std::vector<fs::path> backupsOf(const fs::path& file) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".") &&
-            entry.path().extension() == ".bak")
-            found.push_back(entry.path());
-    return found;
-}
-
 TEST_F(ExchangeCliTest, ASavedFileThatDoesNotReadIsNamedLeftAloneAndKeptByAReset) {
     const std::string damaged = "{\"broken\": [1, ";
     for (const KindCase& kind : Kinds) {
@@ -344,11 +334,11 @@ TEST_F(ExchangeCliTest, ASavedFileThatDoesNotReadIsNamedLeftAloneAndKeptByAReset
             EXPECT_EQ(test::readTextFile(file), damaged) << command;
         }
         EXPECT_THAT(run("show" + device).err, HasSubstr("varnixctl reset" + device));
-        EXPECT_TRUE(backupsOf(file).empty());
+        EXPECT_TRUE(test::backupsOf(file).empty());
 
         const Result reset = run("reset" + device);
         ASSERT_EQ(reset.status, 0) << reset.err;
-        const std::vector<fs::path> backups = backupsOf(file);
+        const std::vector<fs::path> backups = test::backupsOf(file);
         ASSERT_EQ(backups.size(), 1u);
         EXPECT_EQ(test::readTextFile(backups[0]), damaged);
         EXPECT_THAT(reset.err, HasSubstr(backups[0].string()));
@@ -371,8 +361,8 @@ TEST_F(ExchangeCliTest, AMacroOrSharedLightingFileThatDoesNotReadIsNeverReplaced
     }
     EXPECT_EQ(test::readTextFile(macros), damaged);
     ASSERT_EQ(run("reset macros").status, 0);
-    ASSERT_EQ(backupsOf(macros).size(), 1u);
-    EXPECT_EQ(test::readTextFile(backupsOf(macros)[0]), damaged);
+    ASSERT_EQ(test::backupsOf(macros).size(), 1u);
+    EXPECT_EQ(test::readTextFile(test::backupsOf(macros)[0]), damaged);
     EXPECT_EQ(run("macros").status, 0);
 
     // The shared lighting's file never stands in for the factory effect once it does not read.
@@ -382,7 +372,7 @@ TEST_F(ExchangeCliTest, AMacroOrSharedLightingFileThatDoesNotReadIsNeverReplaced
     EXPECT_THAT(applied.err, HasSubstr("varnixctl reset shared"));
     EXPECT_EQ(test::readTextFile(shared), "{");
     ASSERT_EQ(run("reset shared").status, 0);
-    ASSERT_EQ(backupsOf(shared).size(), 1u);
+    ASSERT_EQ(test::backupsOf(shared).size(), 1u);
     EXPECT_EQ(run("apply shared").status, 0);
 }
 

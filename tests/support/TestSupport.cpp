@@ -130,6 +130,16 @@ ScopedEnvironment::~ScopedEnvironment() {
         unsetenv(name_);
 }
 
+std::vector<fs::path> backupsOf(const fs::path& file) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(file.filename().string() + ".") &&
+            it->path().extension() == ".bak")
+            found.push_back(it->path());
+    return found;
+}
+
 } // namespace varnix::test
 
 namespace varnix {

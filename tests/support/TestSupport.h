@@ -7,8 +7,8 @@
 #include "common/Outcome.h"
 
 #include <filesystem>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -90,6 +90,8 @@ struct CommandResult {
 CommandResult runShellCommand(const std::string& commandLine);
 
 void writeTextFile(const std::filesystem::path& file, const std::string& text);
+// The dated backups kept beside a file ("<name>.<date>-<time>.bak"), in no particular order.
+std::vector<std::filesystem::path> backupsOf(const std::filesystem::path& file);
 std::string readTextFile(const std::filesystem::path& file);
 
 // tests/data and the source tree's res folder.

@@ -133,15 +133,6 @@ const DeviceRecord* rowOf(const FindDev& catalogue, std::int32_t devType) {
     return nullptr;
 }
 
-std::vector<fs::path> backupsOf(const fs::path& file) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".") &&
-            entry.path().extension() == ".bak")
-            found.push_back(entry.path());
-    return found;
-}
-
 TEST_F(UnreadableFilesTest, AFileThatDoesNotReadIsHeldUntilAResetKeepsItAsABackup) {
     for (const Document& document : Documents) {
         for (const BadFile& bad : BadFiles) {
