@@ -15,13 +15,14 @@ enum Answer { LeaveIt = 0, ReplaceIt = 1 };
 QString heldFileQuestion(const PopupService::TextLookup& text, const HeldFile& file) {
     if (!file.problem())
         return {};
+    // The box names the file and the kind of problem; the reader's own words, often long and
+    // technical, go to the debug channel.
     const FileProblem& problem = *file.problem();
-    QString reason =
+    debugOutput(problem.file.string() + ": " + problem.reason + "\n");
+    const QString reason =
         text(QString::fromLatin1(problem.permission ? "File_NoPermission" : "File_Damaged"));
-    if (!problem.permission && !problem.reason.empty())
-        reason += QStringLiteral(": ") + QString::fromStdString(problem.reason);
     return text(QString::fromLatin1(messagekey::FileUnreadable))
-        .arg(QString::fromStdString(problem.file.string()), reason);
+        .arg(QString::fromStdString(problem.file.filename().string()), reason);
 }
 
 HeldFileAnswer askAboutHeldFile(QWidget* parent, const PopupService::TextLookup& text,

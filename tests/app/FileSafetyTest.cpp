@@ -71,11 +71,11 @@ TEST_F(FileSafetyTest, AMouseFileThatDoesNotReadIsAskedAboutAndOnlyReplacedWithA
         ScriptedPopups popups({0, 0});
         ui.open();
         click(QStringLiteral("btn_display0"));
-        EXPECT_EQ(popups.shown(QString::fromStdString(mouseFile().string())), 1);
+        EXPECT_EQ(popups.shown(QStringLiteral("MouseConfig.json")), 1);
         ASSERT_FALSE(popups.requests.empty());
         EXPECT_EQ(popups.requests.front().buttons.size(), 2);
         click(QStringLiteral("btn_Mouse_Apply"));
-        EXPECT_EQ(popups.shown(QString::fromStdString(mouseFile().string())), 2);
+        EXPECT_EQ(popups.shown(QStringLiteral("MouseConfig.json")), 2);
         EXPECT_EQ(readWholeFile(mouseFile()), damaged);
         EXPECT_EQ(framesTo(SimulatedMouse), 0);
         EXPECT_TRUE(backupsOf(mouseFile()).empty());
