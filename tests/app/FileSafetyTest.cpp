@@ -7,9 +7,11 @@
 #include "app/skin/SkinControl.h"
 #include "common/AtomicFile.h"
 #include "device/SimulatedBackend.h"
+#include "macro/MacroStore.h"
 #include "mouse/MouseConfigFile.h"
 #include "mouse/MousePage.h"
 #include "tests/app/UiFixture.h"
+#include "workspace/Workspace.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,6 +94,27 @@ TEST_F(FileSafetyTest, AMouseFileThatDoesNotReadIsAskedAboutAndOnlyReplacedWithA
         EXPECT_TRUE(MouseConfigFile::load(mouseFile(), saved).ok());
         EXPECT_GT(framesTo(SimulatedMouse), 0);
     }
+}
+
+TEST_F(FileSafetyTest, AMacroFileThatDoesNotReadIsKeptBeforeTheFactoryMacrosTakeItsPlace) {
+    const fs::path macros = ui.root() / "MacroKorv/MacroData/macroConfig.json";
+    const std::string damaged = "{\"MacroGrpInfo\": 7}";
+    writeTextFile(macros, damaged);
+    ScriptedPopups popups({1});
+    ui.open();
+    click(QStringLiteral("btn_Mac"));
+    // Asked once; then told where the old file is.
+    EXPECT_EQ(popups.shown(ui.window->messageText(QStringLiteral("File_Damaged"))), 1);
+    const std::vector<fs::path> backups = backupsOf(macros);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(popups.shown(QString::fromStdString(backups[0].string())), 1);
+    EXPECT_EQ(readWholeFile(backups[0]), damaged);
+    // The factory macros stand in its place, and the page works on them.
+    MacroStore file(ui.root());
+    ASSERT_TRUE(file.LoadMacroFile().ok());
+    EXPECT_FALSE(file.groups.empty());
+    EXPECT_EQ(ui.window->workspace().macros().groups.size(), file.groups.size());
+    EXPECT_FALSE(ui.window->workspace().macros().held.held());
 }
 
 TEST_F(FileSafetyTest, ASaveThatFailsWritesNothingToTheDevice) {
