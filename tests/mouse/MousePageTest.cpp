@@ -241,7 +241,8 @@ TEST_F(MousePageTest, ADpiKeyMovesThePageAndShowsTheNoticeWithoutTakingTheFocus)
     ui.backend.injectInputReport(SimulatedMouse, {6, 240 + 6, 0x80 | 3});
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 5000);
     EXPECT_EQ(model().cruseldpi, 3u);
-    EXPECT_TRUE(selected("chk_MouseAdv_SelDPI3"));
+    // The page hears of the report once the step that stored it is over, maybe after the notice.
+    QTRY_VERIFY_WITH_TIMEOUT(selected("chk_MouseAdv_SelDPI3"), 5000);
     auto* slider = window->find<SkinSlider>(QStringLiteral("btn_MouseAdv_DpiSlider"));
     EXPECT_EQ(slider->value(), model().dpiLevels[3].dpiIndex);
     EXPECT_EQ(notice->findControl(QStringLiteral("dpilevel"))->text(), QStringLiteral("4"));
