@@ -397,8 +397,9 @@ std::vector<MacroKeyBinding> KeyboardPageModel::keysPlaying(const KeyboardConfig
 }
 
 Outcome KeyboardPageModel::handCrossReference() {
-    // A macro file that did not load holds no groups here: nothing is written over it.
-    if (store_->groups.empty())
+    // A macro file that did not load is held (and holds no groups at first): nothing is written
+    // over it.
+    if (store_->groups.empty() || store_->held.held())
         return Outcome::done();
     if (!recordDeviceKeys(store_->groups, modelName_,
                           [&](const std::string& grpGuid, const std::string& macGuid) {

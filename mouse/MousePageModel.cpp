@@ -272,8 +272,9 @@ Outcome MousePageModel::save() {
 }
 
 Outcome MousePageModel::saveMacroUsage() {
-    // A macro file that did not load holds no groups here: nothing is written over it.
-    if (!loaded() || store_->groups.empty() ||
+    // A macro file that did not load is held (and holds no groups at first): nothing is written
+    // over it.
+    if (!loaded() || store_->groups.empty() || store_->held.held() ||
         !recordMacroUsage(store_->groups, saved_, mouseName_, table_))
         return Outcome::done();
     store_->RebuildDocument();

@@ -185,6 +185,29 @@ TEST_F(UnreadableFilesTest, AFileThatDoesNotReadIsHeldUntilAResetKeepsItAsABacku
     }
 }
 
+TEST_F(UnreadableFilesTest, DevicesSaveWhileTheMacroFileIsHeldAndLeaveItAsItIs) {
+    FindDev catalogue(backend);
+    catalogue.LoadCatalogue(root());
+    catalogue.OpenCatalogueDevices();
+    Workspace workspace(root());
+    workspace.setCatalogue(&catalogue);
+    // Read well first, then broken under the program's feet and read again.
+    ASSERT_TRUE(workspace.macroLoad().ok());
+    const fs::path macros = workspace.macros().filePath;
+    writeTextFile(macros, "{\"MacroGrpInfo\": 1}");
+    EXPECT_FALSE(workspace.macros().LoadMacroFile().ok());
+    ASSERT_TRUE(workspace.macros().held.held());
+    ASSERT_FALSE(workspace.macros().groups.empty());
+
+    // A key bound to a macro would record its use in the macro file.
+    MousePageModel& mouse = *workspace.mouseOf(*rowOf(catalogue, DevTypeMouse));
+    mouse.selectProfile(0);
+    ASSERT_TRUE(mouse.assignKey(mouse.openKey(3), MouseKeyChoice::macro(0, 0)).changed);
+    EXPECT_TRUE(isOk(mouse.save()));
+    EXPECT_TRUE(isOk(workspace.keyboardOf(*rowOf(catalogue, DevTypeKeyboard))->save()));
+    EXPECT_EQ(readWholeFile(macros), "{\"MacroGrpInfo\": 1}");
+}
+
 TEST_F(UnreadableFilesTest, APadFileThatDoesNotReadKeepsTheModelsBrightnessCap) {
     FindDev catalogue(backend);
     catalogue.LoadCatalogue(root());
