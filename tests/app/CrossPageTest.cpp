@@ -26,6 +26,7 @@
 #include "mouse/PopMouseKeySel.h"
 #include "tests/app/UiFixture.h"
 #include "workspace/Workspace.h"
+#include "tests/support/QtWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

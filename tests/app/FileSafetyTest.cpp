@@ -12,6 +12,7 @@
 #include "mouse/MousePage.h"
 #include "tests/app/UiFixture.h"
 #include "workspace/Workspace.h"
+#include "tests/support/QtWait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

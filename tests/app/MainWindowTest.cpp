@@ -8,6 +8,7 @@
 #include "device/HotplugMonitor.h"
 #include "mouse/CPopPush.h"
 #include "tests/support/FilePermissions.h"
+#include "tests/support/QtWait.h"
 
 #include <QAction>
 #include <QMenu>

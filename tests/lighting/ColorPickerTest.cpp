@@ -4,6 +4,7 @@
 #include "app/skin/SkinEdit.h"
 #include "lighting/CPopColorWnd.h"
 #include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -13,6 +13,7 @@
 #include "lighting/CPopColorWnd.h"
 #include "lighting/LedMode.h"
 #include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
 
 #include <QTest>
 #include <QTimer>

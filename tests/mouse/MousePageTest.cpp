@@ -12,8 +12,10 @@
 #include "lighting/CPopColorWnd.h"
 #include "mouse/CPopPush.h"
 #include "mouse/MouseConfigFile.h"
+#include "mouse/MouseDeviceEvents.h"
 #include "mouse/PopMouseKeySel.h"
 #include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QTest>
@@ -274,11 +276,22 @@ TEST_F(MousePageTest, ADpiKeyMovesThePageAndShowsTheNoticeWithoutTakingTheFocus)
 }
 
 TEST_F(MousePageTest, AProfileKeySelectsTheProfileOnThePage) {
-    // A profile report: the profile on the page and its key texts.
+    // A report from a key that does not switch profiles changes nothing.
+    window->postMessage(2032, 5 * 256 + 6, SimulatedMouse);
+    pumpEvents(20);
+    EXPECT_EQ(page().model().currentProfile(), 0);
+    // A profile key's report: the profile on the page and its key texts. (The device's keys are
+    // what was saved: the report is checked against them.)
+    const QString firstProfileText = text("btn_MouseKey_Click1");
+    for (int profile = 0; profile < 4; ++profile)
+        model().profiles[std::size_t(profile)]["btn_MouseKey_Click5"].code = FirstProfileSwitchCode;
+    model().profiles[2]["btn_MouseKey_Click1"].code = 3;
     model().profiles[2]["btn_MouseKey_Click1"].text = "Third";
+    ASSERT_TRUE(page().model().save());
     window->postMessage(2032, 5 * 256 + 6, SimulatedMouse); // profile 6 & 3 = 2
     QTRY_COMPARE_WITH_TIMEOUT(page().model().currentProfile(), 2, 2000);
-    EXPECT_EQ(text("btn_MouseKey_Click1"), QStringLiteral("Third"));
+    EXPECT_NE(firstProfileText, QStringLiteral("Third"));
+    QTRY_COMPARE_WITH_TIMEOUT(text("btn_MouseKey_Click1"), QStringLiteral("Third"), 2000);
 }
 
 TEST_F(MousePageTest, ThePopupsRowChoosesTheFunctionAtOnceAndHoverMarksTheKey) {

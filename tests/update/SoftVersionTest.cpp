@@ -9,6 +9,7 @@
 #include "tests/app/UiFixture.h"
 #include "tests/update/FakeUpdater.h"
 #include "tests/update/TestHttpServer.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QSignalSpy>

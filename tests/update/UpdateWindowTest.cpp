@@ -8,6 +8,7 @@
 #include "tests/update/TestHttpServer.h"
 #include "update/ProcessScan.h"
 #include "update/UpdateController.h"
+#include "tests/support/QtWait.h"
 
 #include <QMenu>
 #include <QSignalSpy>
