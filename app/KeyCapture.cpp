@@ -9,7 +9,11 @@
 
 namespace varnix {
 
-KeyCapture::KeyCapture(QObject* parent) : QObject(parent) {}
+KeyCapture::KeyCapture(QObject* parent) : QObject(parent) {
+    releaseWait_.setSingleShot(true);
+    releaseWait_.setInterval(ReleaseWaitMs);
+    connect(&releaseWait_, &QTimer::timeout, this, &KeyCapture::flush);
+}
 
 KeyCapture::~KeyCapture() {
     stop();
@@ -19,7 +23,7 @@ int KeyCapture::scanCodeOf(const QKeyEvent& event) {
     return scanCodeForX11KeyCode(int(event.nativeScanCode()));
 }
 
-void KeyCapture::start(QWidget* receiver, KeyHandler onKey, EndHandler onInterrupted) {
+void KeyCapture::start(QWidget* receiver, KeyHandler onKey, EndHandler onInterrupted, Mode mode) {
     stop();
     if (receiver == nullptr) {
         return;
@@ -28,6 +32,7 @@ void KeyCapture::start(QWidget* receiver, KeyHandler onKey, EndHandler onInterru
     window_ = receiver->window();
     onKey_ = std::move(onKey);
     onInterrupted_ = std::move(onInterrupted);
+    mode_ = mode;
     receiver->installEventFilter(this);
     if (window_ != receiver) {
         window_->installEventFilter(this);
@@ -41,6 +46,10 @@ void KeyCapture::stop() {
 }
 
 void KeyCapture::end(bool interrupted) {
+    releaseWait_.stop();
+    heldRelease_.reset();
+    down_.clear();
+    takenKey_ = 0;
     if (receiver_.isNull() && window_.isNull() && !onKey_) {
         return;
     }
@@ -64,6 +73,84 @@ void KeyCapture::end(bool interrupted) {
     }
 }
 
+void KeyCapture::flush() {
+    if (!heldRelease_) {
+        return;
+    }
+    CapturedKey key = *heldRelease_;
+    heldRelease_.reset();
+    releaseWait_.stop();
+    key.lateMs = int(heldSince_.elapsed());
+    deliver(key);
+}
+
+void KeyCapture::deliver(CapturedKey key) {
+    if (key.pressed) {
+        down_.insert(key.scanCode);
+    } else {
+        down_.remove(key.scanCode);
+    }
+    if (!onKey_) {
+        // A key field took its key: its release gives the keyboard back.
+        if (takenKey_ != 0 && !key.pressed && key.scanCode == takenKey_) {
+            end(false);
+        }
+        return;
+    }
+    if (mode_ == Mode::OneKey && key.pressed) {
+        KeyHandler handler = std::move(onKey_);
+        onKey_ = {};
+        onInterrupted_ = {};
+        takenKey_ = key.scanCode;
+        handler(key);
+        return;
+    }
+    // The handler may stop the capture (a limit reached): keep a copy while it runs.
+    KeyHandler handler = onKey_;
+    handler(key);
+}
+
+bool KeyCapture::keyEvent(const QKeyEvent& event, bool pressed) {
+    const int scanCode = scanCodeOf(event);
+    const bool taken = takenKey_ != 0 && !onKey_;
+    if (event.isAutoRepeat()) {
+        return true;
+    }
+    if (!pressed) {
+        if (scanCode == 0) {
+            return true;
+        }
+        flush();
+        if (receiver_.isNull()) {
+            return false;
+        }
+        heldRelease_ = CapturedKey{scanCode, false, event.timestamp(), 0};
+        heldSince_.start();
+        releaseWait_.start();
+        return true;
+    }
+    if (heldRelease_ && heldRelease_->scanCode == scanCode &&
+        heldRelease_->timestamp == event.timestamp()) {
+        // X11's auto-repeat: the release and this press are one held key.
+        heldRelease_.reset();
+        releaseWait_.stop();
+        return true;
+    }
+    flush();
+    if (receiver_.isNull()) {
+        return false; // the held-back release ended a key field's wait: the key acts as usual
+    }
+    if (taken && scanCode != takenKey_) {
+        end(false);
+        return false;
+    }
+    if (scanCode == 0 || down_.contains(scanCode)) {
+        return true;
+    }
+    deliver(CapturedKey{scanCode, true, event.timestamp(), 0});
+    return true;
+}
+
 bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
     if (receiver_.isNull()) {
         return false;
@@ -74,20 +161,8 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto& key = static_cast<QKeyEvent&>(*event);
-        CapturedKey captured;
-        captured.scanCode = scanCodeOf(key);
-        captured.pressed = event->type() == QEvent::KeyPress;
-        captured.autoRepeat = key.isAutoRepeat();
-        captured.timestamp = key.timestamp();
-        if (captured.scanCode != 0 && onKey_) {
-            // The handler may stop the capture (a limit reached): keep a copy while it runs.
-            KeyHandler handler = onKey_;
-            handler(captured);
-        }
-        return true;
-    }
+    case QEvent::KeyRelease:
+        return keyEvent(static_cast<QKeyEvent&>(*event), event->type() == QEvent::KeyPress);
     case QEvent::Hide:
         if (watched == window_ || watched == receiver_) {
             end(true);

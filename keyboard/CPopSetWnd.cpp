@@ -230,12 +230,15 @@ void CPopSetWnd::notify(const SkinNotify& message) {
 
     if (type == QLatin1String(notify::Click)) {
         if (sender == QLatin1String(CaptureButton)) {
-            auto* button = find<SkinCheckBox>(sender);
-            // The click comes before the button flips: selected now means it is turned off.
-            if (button && button->isSelected())
-                QTimer::singleShot(0, this, [this] { stopCapture(); });
-            else
+            const bool arm = !capture_.active();
+            if (arm)
                 startCapture();
+            else
+                stopCapture();
+            // The button flips after this click: leave it at the opposite, so that it lands on
+            // what the field does.
+            if (auto* button = find<SkinCheckBox>(sender))
+                button->setCheck(!arm, false);
         } else if (sender == QLatin1String("btn_KBSet_Apply")) {
             apply();
         } else if (sender == QLatin1String("btn_KBSet_Cancel") ||
@@ -254,35 +257,37 @@ void CPopSetWnd::notify(const SkinNotify& message) {
 }
 
 void CPopSetWnd::startCapture() {
-    SkinControl* sink = findControl(QString::fromLatin1(FocusSink));
-    QWidget* receiver = sink ? sink->widget() : this;
+    // The field takes one key and stops listening; the focus stays on it.
+    auto* button = find<SkinCheckBox>(QString::fromLatin1(CaptureButton));
+    QWidget* receiver = button ? button->widget() : this;
     receiver->setFocus(Qt::OtherFocusReason);
     capture_.start(
-        receiver, [this](const CapturedKey& key) { keyCaptured(key); },
-        [this] {
-            // The window went away or was hidden while listening.
-            if (auto* button = find<SkinCheckBox>(QString::fromLatin1(CaptureButton)))
-                button->setCheck(false, false);
-        });
-    if (SkinControl* hint = findControl(QString::fromLatin1(ListeningHint)))
-        hint->setControlVisible(true);
+        receiver, [this](const CapturedKey& key) { keyCaptured(key); }, [this] { showListening(); },
+        KeyCapture::Mode::OneKey);
+    showListening();
 }
 
 void CPopSetWnd::stopCapture() {
     capture_.stop();
+    showListening();
+}
+
+void CPopSetWnd::showListening() {
+    const bool listening = capture_.active();
     if (auto* button = find<SkinCheckBox>(QString::fromLatin1(CaptureButton)))
-        button->setCheck(false, false);
+        button->setCheck(listening, false);
     if (SkinControl* hint = findControl(QString::fromLatin1(ListeningHint)))
-        hint->setControlVisible(false);
+        hint->setControlVisible(listening);
 }
 
 void CPopSetWnd::keyCaptured(const CapturedKey& key) {
-    if (!key.pressed || key.autoRepeat)
-        return;
-    keyboardScanCode_ = key.scanCode;
-    keyboardCode_ = ScanCodeToUsage(key.scanCode);
-    keyboardText_ = KeyNameForScanCode(key.scanCode);
-    setControlText(CaptureButton, keyboardText_);
+    if (key.pressed) {
+        keyboardScanCode_ = key.scanCode;
+        keyboardCode_ = ScanCodeToUsage(key.scanCode);
+        keyboardText_ = KeyNameForScanCode(key.scanCode);
+        setControlText(CaptureButton, keyboardText_);
+    }
+    showListening();
 }
 
 void CPopSetWnd::renameKeys() {

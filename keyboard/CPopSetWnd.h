@@ -67,6 +67,8 @@ private:
     void startCapture();
     void stopCapture();
     void keyCaptured(const CapturedKey& key);
+    // The capture button's check and the listening hint show whether the field listens.
+    void showListening();
     void renameKeys();
     void apply();
     void finish(int result);

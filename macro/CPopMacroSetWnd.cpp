@@ -92,8 +92,12 @@ void CPopMacroSetWnd::notify(const SkinNotify& message) {
          type == QLatin1String(notify::SetFocus)))
         setCapture(false);
     if (keyFieldClick) {
-        // The box toggles itself after the click; the capture follows the new state.
-        setCapture(!capture_.active());
+        const bool arm = !capture_.active();
+        setCapture(arm);
+        // The box toggles itself after this click: leave it at the opposite, so that it lands
+        // on what the field does.
+        if (auto* box = find<SkinCheckBox>(KeyName))
+            box->setCheck(!arm, false);
     } else if (type == QLatin1String(notify::Click) && sender == ApplyName) {
         apply();
     } else if (type == QLatin1String(notify::Click) && sender == CancelName) {
@@ -186,30 +190,33 @@ void CPopMacroSetWnd::showDirection(int entry) {
 void CPopMacroSetWnd::setCapture(bool on) {
     auto* field = find<SkinCheckBox>(KeyName);
     if (on && field) {
+        // The field takes one key and stops listening; the focus stays on it.
         capture_.start(
             field->widget(), [this](const CapturedKey& key) { keyCaptured(key); },
-            [this] {
-                if (auto* box = find<SkinCheckBox>(KeyName))
-                    box->setCheck(false, false);
-            });
+            [this] { showArmed(); }, KeyCapture::Mode::OneKey);
     } else {
         capture_.stop();
-        // Inside the field's own click it toggles itself afterwards.
-        if (field && field->getCheck())
-            field->setCheck(false, false);
     }
+    showArmed();
+}
+
+void CPopMacroSetWnd::showArmed() {
+    const bool armed = capture_.active();
+    if (auto* field = find<SkinCheckBox>(KeyName))
+        field->setCheck(armed, false);
     if (SkinControl* hint = findControl(KeyHintName))
-        hint->setControlVisible(capture_.active());
+        hint->setControlVisible(armed);
 }
 
 void CPopMacroSetWnd::keyCaptured(const CapturedKey& key) {
-    if (!key.pressed)
-        return;
-    scanCode_ = key.scanCode;
-    keyValue_ = ScanCodeToUsage(key.scanCode);
-    keyText_ = QString::fromStdString(KeyNameForScanCode(key.scanCode));
-    if (SkinControl* field = findControl(KeyName))
-        field->setText(keyText_);
+    if (key.pressed) {
+        scanCode_ = key.scanCode;
+        keyValue_ = ScanCodeToUsage(key.scanCode);
+        keyText_ = QString::fromStdString(KeyNameForScanCode(key.scanCode));
+        if (SkinControl* field = findControl(KeyName))
+            field->setText(keyText_);
+    }
+    showArmed();
 }
 
 macroitem::Fields CPopMacroSetWnd::fields() const {
@@ -256,7 +263,7 @@ void CPopMacroSetWnd::cancel() {
 }
 
 void CPopMacroSetWnd::keyPressEvent(QKeyEvent* event) {
-    // Escape cancels (while capturing it is a key to capture and never arrives here).
+    // Escape cancels (while the key field listens it is a key to take and never arrives here).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         cancel();

@@ -65,6 +65,8 @@ private:
     void showDirection(int entry);
     void setCapture(bool on);
     void keyCaptured(const CapturedKey& key);
+    // The key field's check and the hint show whether the field listens.
+    void showArmed();
     void apply();
     void cancel();
     macroitem::Fields fields() const;

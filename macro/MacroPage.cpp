@@ -383,7 +383,7 @@ void MacroPage::rebuildBindings() {
     }
 }
 
-void MacroPage::openContextMenu(int row) {
+void MacroPage::openContextMenu(int row, QWidget* anchor) {
     if (!tree_)
         return;
     tree_->selectItem(row, false);
@@ -392,7 +392,7 @@ void MacroPage::openContextMenu(int row) {
     if (menuNode_ < 0)
         return;
     const bool group = model().treeEntries()[std::size_t(menuNode_)].macro < 0;
-    main_.openMenu(QString::fromLatin1(group ? GroupMenu : MacroMenu), nullptr);
+    main_.openMenu(QString::fromLatin1(group ? GroupMenu : MacroMenu), anchor);
 }
 
 void MacroPage::openEmptyTreeMenu() {
@@ -518,6 +518,16 @@ void MacroPage::deleteGroup() {
     menuNode_ = -1;
     rebuildTree();
     selectTreeEntry(model().treeIndexOf(model().selectedGroup(), -1));
+}
+
+void MacroPage::deleteEntry(int index) {
+    if (index < 0 || std::size_t(index) >= model().treeEntries().size())
+        return;
+    menuNode_ = index;
+    if (model().treeEntries()[std::size_t(index)].macro < 0)
+        deleteGroup();
+    else
+        deleteMacro();
 }
 
 void MacroPage::deleteMacro() {

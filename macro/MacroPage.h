@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The macro page: the tree of groups and macros, the items of the selected macro, recording from
-// the keyboard and mouse, the item popup, and group export and import.
+// the keyboard, the item popup, and group export and import.
 #pragma once
 
 #include "app/KeyCapture.h"
@@ -84,13 +84,16 @@ private:
 
     void onClick(const SkinNotify& message);
     void menuCommand(const QString& item);
-    void openContextMenu(int treeIndex);
+    // A node's menu, at the cursor or, opened from the keyboard, below `anchor`.
+    void openContextMenu(int treeIndex, QWidget* anchor = nullptr);
     void openEmptyTreeMenu();
     // The edit field of a tree node, built when first asked for.
     SkinEdit* nodeEdit(int treeIndex);
     void startRename(int treeIndex);
     void finishRename(SkinControl* edit);
     void deleteGroup();
+    // The group or macro of a tree entry, as its menu's delete command does.
+    void deleteEntry(int treeIndex);
     void deleteMacro();
     void importGroup();
     void exportGroup();
@@ -110,7 +113,7 @@ private:
     void toggleRecording();
     void beginRecording();
     void endRecording(bool byLimit);
-    void recordEvent(int scanCode, bool pressed);
+    void recordEvent(int scanCode, bool pressed, int lateMs = 0);
     void syncRecordBox();
     SkinControl* recordBox() const;
 

@@ -4,27 +4,14 @@
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinTree.h"
 #include "macro/MacroPage.h"
-#include "macro/ScanCodes.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace varnix {
 namespace {
-
-int pseudoScanCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return kMouseLeftScanCode;
-    case Qt::RightButton:
-        return kMouseRightScanCode;
-    case Qt::MiddleButton:
-        return kMouseMiddleScanCode;
-    default:
-        return 0;
-    }
-}
 
 bool inside(const QWidget* area, const QObject* object) {
     const auto* widget = qobject_cast<const QWidget*>(object);
@@ -34,10 +21,12 @@ bool inside(const QWidget* area, const QObject* object) {
 } // namespace
 
 MacroPageInput::MacroPageInput(MacroPage& page, SkinTree* tree, SkinControl* pageRoot)
-    : page_(page), treeArea_(tree ? tree->viewport() : nullptr),
+    : page_(page), tree_(tree), treeArea_(tree ? tree->viewport() : nullptr),
       pageArea_(pageRoot ? pageRoot->widget() : nullptr) {
     if (treeArea_)
         treeArea_->installEventFilter(this);
+    if (tree_)
+        tree_->installEventFilter(this);
 }
 
 MacroPageInput::~MacroPageInput() {
@@ -55,8 +44,34 @@ void MacroPageInput::setRecording(bool on) {
         qApp->removeEventFilter(this);
 }
 
+bool MacroPageInput::treeKey(const QKeyEvent& key) {
+    // Only keys the tree itself gets: a rename field in a node passes on keys it does not use.
+    if (!tree_ || !tree_->hasFocus() || page_.isRecording())
+        return false;
+    const int row = tree_->currentSel();
+    const bool menuKey = key.key() == Qt::Key_Menu ||
+                         (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+    if (menuKey && row >= 0) {
+        page_.openContextMenu(row, tree_->itemAt(row)->widget());
+        return true;
+    }
+    if (key.modifiers() != Qt::NoModifier || row < 0)
+        return false;
+    if (key.key() == Qt::Key_F2) {
+        page_.startRename(page_.entryOfRow(row));
+        return true;
+    }
+    if (key.key() == Qt::Key_Delete) {
+        page_.deleteEntry(page_.entryOfRow(row));
+        return true;
+    }
+    return false;
+}
+
 bool MacroPageInput::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && watched == tree_)
+        return treeKey(static_cast<QKeyEvent&>(*event));
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (!press && type != QEvent::MouseButtonRelease)
         return false;
@@ -64,14 +79,15 @@ bool MacroPageInput::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (recording_) {
-        if (!inside(pageArea_, watched))
+        if (!press || !inside(pageArea_, watched))
             return false; // the tabs and caption stay usable; leaving the page ends recording
         SkinControl* record = page_.recordBox();
         if (record && inside(record->widget(), watched))
-            return false; // the record box stops the recording
-        if (const int scanCode = pseudoScanCode(mouse->button()))
-            page_.recordEvent(scanCode, press);
-        return true;
+            return false; // the record box stops the recording through its click
+        // Mouse buttons are not recorded: a click on the page ends the recording, keeping it,
+        // and then acts as usual.
+        page_.stopRecording();
+        return false;
     }
     if (watched == treeArea_ && type == QEvent::MouseButtonRelease &&
         mouse->button() == Qt::RightButton)

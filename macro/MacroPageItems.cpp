@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The macro page: the item list, the insert menu, the item popup, the repeat controls and
-// recording.
+// The macro page: the item list, the insert menu, the item popup and the repeat controls.
 #include "app/CMainWnd.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinBuilder.h"
@@ -21,9 +20,7 @@
 namespace varnix {
 namespace {
 
-const QString RecordBoxName = QStringLiteral("btn_Macro_Record");
 const QString CountFieldName = QStringLiteral("Edit_Macro_Time");
-const QString RecordHintName = QStringLiteral("lab_Macro_RecordHint");
 
 QString imageOf(const std::string& file) {
     return file.empty() ? QString() : QString::fromStdString(file);
@@ -193,120 +190,6 @@ void MacroPage::repeatFieldCommitted() {
     if (!field || !model().macroSelected() || !field->isControlEnabled())
         return;
     showOutcome(model().commitRepeatCount(field->text().toStdString()));
-}
-
-// --- recording ---
-
-SkinControl* MacroPage::recordBox() const {
-    return host() ? host()->findControl(RecordBoxName) : nullptr;
-}
-
-void MacroPage::syncRecordBox() {
-    auto* box = dynamic_cast<SkinCheckBox*>(recordBox());
-    if (!box)
-        return;
-    // Inside its click the box toggles itself afterwards: set the opposite.
-    const bool checked = recorder_.isRecording();
-    box->setCheck(recordClick_ ? !checked : checked, false);
-    if (SkinControl* hint = host()->findControl(RecordHintName))
-        hint->setControlVisible(checked);
-}
-
-void MacroPage::toggleRecording() {
-    recordClick_ = true;
-    if (recorder_.isRecording()) {
-        endRecording(false);
-    } else {
-        const Outcome allowed = model().checkRecord();
-        if (allowed)
-            beginRecording();
-        else
-            showOutcome(allowed);
-    }
-    syncRecordBox();
-    recordClick_ = false;
-}
-
-void MacroPage::beginRecording() {
-    if (recorder_.startRecording(model().recorderSelection()) !=
-        MacroRecorder::StartOutcome::Started)
-        return;
-    if (items_) {
-        pendingCells_.clear(); // recorded items take the list's place
-        spareRows_ += items_->takeRows(0);
-    }
-    applyRows({{MacroStore::OptionCycleTimes, viewattr::Selected, "true"},
-               {"Edit_Macro_Time", viewattr::Text, "1"},
-               {"Edit_Macro_Time", viewattr::Enabled, "true"}});
-    // The hidden focus sink takes the keys, so that no field or button acts on them.
-    SkinControl* sink = host()->findControl(QStringLiteral("btn_Macro_Temp"));
-    QWidget* receiver = sink ? sink->widget() : pageWidget();
-    receiver->setFocus();
-    capture_.start(
-        receiver,
-        [this](const CapturedKey& key) {
-            if (!key.autoRepeat)
-                recordEvent(key.scanCode, key.pressed);
-        },
-        [this] {
-            // The window was hidden or the receiver went away: keep what was recorded.
-            if (recorder_.isRecording())
-                endRecording(false);
-        });
-    if (auto* input = static_cast<MacroPageInput*>(input_.get()))
-        input->setRecording(true);
-    syncRecordBox();
-}
-
-void MacroPage::recordEvent(int scanCode, bool pressed) {
-    if (!recorder_.isRecording())
-        return;
-    const std::string name =
-        recorder_.RecordKeyEvent(scanCode, pressed ? MacroRecorder::KeyDown : MacroRecorder::KeyUp);
-    if (name == MacroRecorder::kOverResult) {
-        endRecording(true);
-        showOutcome(Outcome::notice(macropage::Tip, macropage::RecordWarn));
-        return;
-    }
-    if (name == MacroRecorder::kErrorResult || !items_)
-        return;
-    const std::vector<RecordedItem> recorded = recorder_.items();
-    const RecordedItem& last = recorded.back();
-    MacroListRow cells =
-        macroListRow({last.value, name, last.status, last.delay}, MacroItemType::Keyboard);
-    if (last.value >= MacroKindLeftButton && last.value <= MacroKindButton5) {
-        cells.type = MacroItemType::Mouse;
-        cells.typeImage = macropage::MouseIcon;
-    }
-    if (SkinControl* row = makeItemRow(cells)) {
-        items_->add(row);
-        items_->selectItem(items_->count() - 1, false);
-    }
-    // The row before now shows the time until this event.
-    if (recorded.size() >= 2 && items_->count() >= 2)
-        if (auto* before = dynamic_cast<SkinContainer*>(items_->itemAt(items_->count() - 2)))
-            if (SkinControl* delay = before->findSubControl(QStringLiteral("delay")))
-                delay->setText(
-                    QString::fromStdString(delayText(recorded[recorded.size() - 2].delay)));
-}
-
-void MacroPage::endRecording(bool byLimit) {
-    if (!recorder_.isRecording())
-        return;
-    const RecordingResult result = recorder_.stopRecording(byLimit);
-    capture_.stop();
-    if (auto* input = static_cast<MacroPageInput*>(input_.get()))
-        input->setRecording(false);
-    showOutcome(model().finishRecording(result));
-    if (built_) {
-        applyRows(model().repeatRows());
-        rebuildItemList();
-        syncRecordBox();
-    }
-}
-
-void MacroPage::stopRecording() {
-    endRecording(false);
 }
 
 } // namespace varnix

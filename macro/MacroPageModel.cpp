@@ -348,6 +348,11 @@ MacroRecorder::Selection MacroPageModel::recorderSelection() const {
 Outcome MacroPageModel::finishRecording(const RecordingResult& recording) {
     if (!macroSelected())
         return Outcome::failure(Status::Refused, "the recorded macro is no longer selected");
+    if (recording.items.empty()) {
+        // Nothing was recorded: the macro keeps its items, and nothing is saved.
+        rebuildRows();
+        return Outcome::done();
+    }
     Outcome stored = applyRecording(store_, group_, macro_, recording);
     rebuildRows();
     return stored;

@@ -110,7 +110,8 @@ public:
     // "SelMacro".
     Outcome checkRecord() const;
     MacroRecorder::Selection recorderSelection() const;
-    // Puts a finished recording into the selected macro and shows it.
+    // Puts a finished recording into the selected macro and shows it; a recording without an
+    // item leaves the macro as it was.
     Outcome finishRecording(const RecordingResult& recording);
 
     // --- files ---

@@ -19,6 +19,14 @@ bool isKeyUp(int message) {
     return message == MacroRecorder::KeyUp || message == MacroRecorder::SystemKeyUp;
 }
 
+bool isCtrl(int scanCode) {
+    return scanCode == 0x1D || scanCode == 0xE01D;
+}
+
+bool isShift(int scanCode) {
+    return scanCode == 0x2A || scanCode == 0x36 || scanCode == 0xE036;
+}
+
 } // namespace
 
 MacroRecorder::MacroRecorder(Clock& clock, KeyNameFunction keyName)
@@ -64,16 +72,64 @@ std::vector<RecordedItem> MacroRecorder::items() const {
     return {items_.begin(), items_.begin() + itemCount_};
 }
 
-std::string MacroRecorder::RecordKeyEvent(int scanCode, int message) {
+bool MacroRecorder::completesStopChord(int scanCode, int message) const {
+    if (scanCode != kStopChordKey || !isKeyDown(message))
+        return false;
+    const auto held = heldKeys_.begin() + heldCount_;
+    return std::any_of(heldKeys_.begin(), held, isCtrl) &&
+           std::any_of(heldKeys_.begin(), held, isShift);
+}
+
+void MacroRecorder::takeOutStopChord() {
+    // The chord's Ctrl and Shift presses at the end were the chord, not the macro.
+    while (itemCount_ > 0) {
+        const RecordedItem& last = items_[static_cast<std::size_t>(itemCount_ - 1)];
+        const auto held = heldKeys_.begin() + heldCount_;
+        const auto key = std::find_if(heldKeys_.begin(), held, [&](int scanCode) {
+            return (isCtrl(scanCode) || isShift(scanCode)) &&
+                   ScanCodeToUsage(scanCode) == last.value;
+        });
+        if (last.status != kPressStatus || key == held)
+            break;
+        std::copy(key + 1, held, key);
+        heldKeys_[static_cast<std::size_t>(--heldCount_)] = 0;
+        --pressCount_;
+        --itemCount_;
+    }
+    if (itemCount_ > 0)
+        items_[static_cast<std::size_t>(itemCount_ - 1)].delay = kLastItemDelayMs;
+    // A key held through the chord (a Ctrl that was also used with other keys) is let go.
+    while (heldCount_ > 0 && itemCount_ < kMaxItems) {
+        const int scanCode = heldKeys_[static_cast<std::size_t>(--heldCount_)];
+        heldKeys_[static_cast<std::size_t>(heldCount_)] = 0;
+        appendItem({kReleaseStatus, ScanCodeToUsage(scanCode), 0}, kLastItemDelayMs);
+    }
+    lastIndex_ = std::max(0, itemCount_ - 1);
+}
+
+void MacroRecorder::appendItem(const RecordedItem& item, std::uint16_t gap) {
+    const int i = itemCount_;
+    if (i > 0)
+        items_[static_cast<std::size_t>(i - 1)].delay = gap;
+    items_[static_cast<std::size_t>(i)] = item;
+    items_[static_cast<std::size_t>(i)].delay = kLastItemDelayMs;
+    lastIndex_ = i;
+    itemCount_ = i + 1;
+}
+
+std::string MacroRecorder::RecordKeyEvent(int scanCode, int message, int lateMs) {
     const bool down = isKeyDown(message);
     if (!down && !isKeyUp(message))
         return kErrorResult;
+    if (completesStopChord(scanCode, message)) {
+        takeOutStopChord();
+        return kStopResult;
+    }
     if (scanCode == lastScanCode_ && message == lastMessage_)
         return kErrorResult;
     if (itemCount_ >= kMaxItems || (pressCount_ >= kMaxPresses && down))
         return kOverResult;
 
-    const int i = itemCount_;
     RecordedItem item;
     item.value = ScanCodeToUsage(scanCode);
     if (down) {
@@ -94,20 +150,19 @@ std::string MacroRecorder::RecordKeyEvent(int scanCode, int message) {
         item.status = kReleaseStatus;
     }
 
-    const std::uint32_t now = clock_.timeOfDayMs();
+    const std::int64_t late = std::clamp<std::int64_t>(lateMs, 0, Clock::kMsPerDay - 1);
+    const auto now = static_cast<std::uint32_t>(
+        (static_cast<std::int64_t>(clock_.timeOfDayMs()) + Clock::kMsPerDay - late) %
+        Clock::kMsPerDay);
     std::int64_t gap = static_cast<std::int64_t>(now) - lastEventTime_;
-    if (gap < 0)
+    if (gap < -std::int64_t(Clock::kMsPerDay) / 2)
         gap += Clock::kMsPerDay; // midnight passed
+    else if (gap < 0)
+        gap = 0; // a held-back event a moment before the one recorded last
     gap = std::min<std::int64_t>(gap, kMaxDelayMs);
     lastEventTime_ = now;
 
-    if (i > 0)
-        items_[static_cast<std::size_t>(i - 1)].delay = static_cast<std::uint16_t>(gap);
-    item.delay = kLastItemDelayMs;
-    items_[static_cast<std::size_t>(i)] = item;
-
-    lastIndex_ = i;
-    itemCount_ = i + 1;
+    appendItem(item, static_cast<std::uint16_t>(gap));
     lastScanCode_ = scanCode;
     lastMessage_ = message;
     return keyName_(scanCode);

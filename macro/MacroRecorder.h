@@ -43,6 +43,11 @@ public:
     // RecordKeyEvent's answers besides a key name.
     static constexpr const char* kErrorResult = "Error"; // event ignored
     static constexpr const char* kOverResult = "Over";   // limit reached: stop recording
+    // The stop chord was pressed: the recording is to stop; the chord is not part of it.
+    static constexpr const char* kStopResult = "Stop";
+    // The stop chord: either Ctrl, either Shift, then Escape. A keyboard user needs no captured
+    // key to end a recording with it.
+    static constexpr int kStopChordKey = 0x01; // Escape
 
     // Keyboard messages as the keyboard grab forwards them.
     enum KeyMessage : int {
@@ -74,11 +79,14 @@ public:
     RecordingResult stopRecording(bool byLimit);
     bool isRecording() const { return recording_; }
 
-    // Appends one key event (set-1 scan code, keyboard message) to the recording. Returns the
+    // Appends one key event (set-1 scan code, keyboard message) to the recording; `lateMs` says
+    // how long ago the event happened (it was held back before it was handed on). Returns the
     // key's name, "Error" when the event is ignored (a repeat of the previous event, a release
-    // whose press was not recorded, a tenth key held down, another message) or "Over" when
-    // 110 items or 55 presses are recorded already.
-    std::string RecordKeyEvent(int scanCode, int message);
+    // whose press was not recorded, a tenth key held down, another message), "Over" when
+    // 110 items or 55 presses are recorded already, or "Stop" for the stop chord's last key:
+    // the chord's presses at the end are taken out again, and every key still held gets its
+    // release, so that the macro leaves no key down.
+    std::string RecordKeyEvent(int scanCode, int message, int lateMs = 0);
 
     // Recording state.
     int itemCount() const { return itemCount_; }
@@ -91,6 +99,9 @@ public:
 
 private:
     void resetState();
+    bool completesStopChord(int scanCode, int message) const;
+    void takeOutStopChord();
+    void appendItem(const RecordedItem& item, std::uint16_t gap);
 
     Clock& clock_;
     KeyNameFunction keyName_;

@@ -16,6 +16,7 @@
 #include "macro/KeyboardLayout.h"
 #include "macro/XkbKeyboardLayout.h"
 #include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -161,26 +162,39 @@ TEST_F(KeyboardPageTest, AMacroBoundAndAppliedIsInMemoryAsTheSavedFilesDescribeI
 }
 
 TEST_F(KeyboardPageTest, ACapturedKeyIsAssignedTabIncludedAndTheKeyboardIsReleased) {
-    auto press = [](int evdev) {
-        QWidget* grabber = QWidget::keyboardGrabber();
-        ASSERT_NE(grabber, nullptr);
+    unsigned long time = 1000;
+    auto press = [&time](int evdev) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QWidget* grabber = QWidget::keyboardGrabber();
+            ASSERT_NE(grabber, nullptr);
             QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, quint32(evdev + 8), 0, 0);
+            event.setTimestamp(time += 50);
             QApplication::sendEvent(grabber, &event);
         }
+        QTRY_COMPARE(QWidget::keyboardGrabber(), nullptr); // the field took one key
     };
     inPopup(QStringLiteral("btn_KBKey_Q"), [&](CPopSetWnd& popup) {
         clickWidget(popup, QStringLiteral("opt_KBSet_KeyBoard"));
+        auto* field = popup.find<SkinCheckBox>(QStringLiteral("btn_KBSet_KeyBoardVal"));
+        ASSERT_NE(field, nullptr);
         clickWidget(popup, QStringLiteral("btn_KBSet_KeyBoardVal"));
         EXPECT_TRUE(popup.capturing());
+        EXPECT_TRUE(field->getCheck());
         press(30); // A
         EXPECT_EQ(popup.keyboardText(), "A");
-        press(15); // Tab: captured, the focus stays
-        EXPECT_EQ(popup.keyboardCode(), 0x2B);
-        EXPECT_EQ(popup.find<SkinControl>(QStringLiteral("btn_KBSet_KeyBoardVal"))->text(),
-                  QStringLiteral("Tab"));
+        EXPECT_FALSE(popup.capturing());
+        EXPECT_FALSE(field->getCheck()) << "the field looks armed after taking its key";
+        EXPECT_EQ(QApplication::focusWidget(), field->widget());
+        // Armed again from the keyboard: Tab is taken, the focus stays.
+        QTest::keyClick(field->widget(), Qt::Key_Space);
         EXPECT_TRUE(popup.capturing());
-        // Any other click ends listening and lets the keyboard go.
+        press(15);
+        EXPECT_EQ(popup.keyboardCode(), 0x2B);
+        EXPECT_EQ(field->text(), QStringLiteral("Tab"));
+        EXPECT_EQ(QApplication::focusWidget(), field->widget());
+        // Armed, then a click elsewhere ends listening and lets the keyboard go.
+        clickWidget(popup, QStringLiteral("btn_KBSet_KeyBoardVal"));
+        EXPECT_TRUE(popup.capturing());
         clickWidget(popup, QStringLiteral("btn_KBSet_Apply"));
     });
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);

@@ -14,9 +14,11 @@
 #include "macro/KeyNameProvider.h"
 #include "macro/MacroFileCache.h"
 #include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -56,12 +58,35 @@ protected:
         QTest::mouseClick(node->widget(), Qt::LeftButton, {}, QPoint(60, 10));
         pumpEvents(10);
     }
-    void key(QEvent::Type type, Qt::Key qtKey, int evdev) {
+    // A key event to the window that grabs the keyboard, 10 ms after the one before unless
+    // `sameTime` (as X11 stamps an auto-repeat pair).
+    void key(QEvent::Type type, Qt::Key qtKey, int evdev, bool sameTime = false) {
         QWidget* grabber = QWidget::keyboardGrabber();
         ASSERT_NE(grabber, nullptr) << "nothing grabs the keyboard";
         QKeyEvent event(type, qtKey, Qt::NoModifier, quint32(evdev + 8), 0, 0);
+        if (!sameTime)
+            keyTime_ += 10;
+        event.setTimestamp(keyTime_);
         QApplication::sendEvent(grabber, &event);
     }
+    // A key held down long enough to repeat, as X11 delivers it: release/press pairs.
+    void holdKey(Qt::Key qtKey, int evdev, int repeats) {
+        key(QEvent::KeyPress, qtKey, evdev);
+        for (int i = 0; i < repeats; ++i) {
+            key(QEvent::KeyRelease, qtKey, evdev);
+            key(QEvent::KeyPress, qtKey, evdev, true);
+        }
+    }
+    // A key sent to the widget with the focus, as a keyboard user types it.
+    void type(Qt::Key qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, qtKey, modifiers);
+    }
+    SkinCheckBox* recordBox() {
+        return window->find<SkinCheckBox>(QStringLiteral("btn_Macro_Record"));
+    }
+    unsigned long keyTime_ = 1000;
     MacroStore reloaded() {
         MacroStore again(ui.root());
         EXPECT_TRUE(again.LoadMacroFile());
@@ -80,43 +105,141 @@ TEST_F(MacroPageTest, TheShippedGroupIsShownAndAMacroShowsItsItems) {
     EXPECT_EQ(items()->count(), 4);
 }
 
-TEST_F(MacroPageTest, RecordingTakesKeysTabIncludedAndMouseClicks) {
+TEST_F(MacroPageTest, RecordingTakesKeysTabIncludedButNeitherRepeatsNorMouseClicks) {
     Popups popups;
     selectMacro(0, 1);
     click(QStringLiteral("btn_Macro_Record"));
     pumpEvents(10);
     ASSERT_TRUE(page().isRecording());
-    EXPECT_TRUE(window->find<SkinCheckBox>(QStringLiteral("btn_Macro_Record"))->getCheck());
+    EXPECT_TRUE(recordBox()->getCheck());
     QWidget* focusBefore = QApplication::focusWidget();
-    key(QEvent::KeyPress, Qt::Key_A, 30);
+    // A held for a while: X11 sends its repeats as release/press pairs.
+    holdKey(Qt::Key_A, 30, 40);
     pumpEvents(15);
     key(QEvent::KeyPress, Qt::Key_Tab, 15);
     key(QEvent::KeyRelease, Qt::Key_Tab, 15);
     key(QEvent::KeyRelease, Qt::Key_A, 30);
     EXPECT_EQ(QApplication::focusWidget(), focusBefore) << "Tab moved the focus";
-    // A right click on the item list is recorded, not acted on.
+    QTRY_COMPARE(items()->count(), 4);
+    // A click on the item list is not recorded: it ends the recording, which keeps its items.
     QTest::mouseClick(items()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    EXPECT_EQ(items()->count(), 6) << "items appear as they come";
-    click(QStringLiteral("btn_Macro_Record"));
     pumpEvents(10);
     EXPECT_FALSE(page().isRecording());
     EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
-    EXPECT_FALSE(window->find<SkinCheckBox>(QStringLiteral("btn_Macro_Record"))->getCheck());
+    EXPECT_FALSE(recordBox()->getCheck());
+    EXPECT_EQ(items()->count(), 4);
 
     const MacroData data = reloaded().groups[0].macros[1].data;
-    ASSERT_EQ(data.num, 6);
-    const std::uint8_t values[] = {0x04, 0x2B, 0x2B, 0x04, 243, 243};
-    const std::uint8_t states[] = {1, 1, 2, 2, 1, 2};
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(data.num, 4);
+    const std::uint8_t values[] = {0x04, 0x2B, 0x2B, 0x04};
+    const std::uint8_t states[] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(data.macVal[i], values[i]);
         EXPECT_EQ(data.macSta[i], states[i]);
         EXPECT_LT(data.macDly[i], 60000);
     }
     EXPECT_GE(data.macDly[0], 10) << "the pause after A was kept";
-    EXPECT_EQ(data.macDly[5], 20);
+    EXPECT_EQ(data.macDly[3], 20);
     EXPECT_EQ(data.macRpt, 1);
     EXPECT_TRUE(popups.requests.empty());
+}
+
+TEST_F(MacroPageTest, AKeyboardUserStartsAndStopsARecordingWithTheStopChordWhichIsNotRecorded) {
+    Popups popups;
+    selectMacro(0, 1);
+    const MacroData before = store().groups[0].macros[1].data;
+    SkinControl* hint = window->findControl(QStringLiteral("lab_Macro_RecordHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->isControlVisible());
+
+    // Started with Space on the record box, ended at once with the chord: nothing recorded,
+    // the macro is as it was.
+    recordBox()->widget()->setFocus();
+    type(Qt::Key_Space);
+    ASSERT_TRUE(page().isRecording());
+    EXPECT_TRUE(hint->isControlVisible());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Ctrl+Shift+Esc")))
+        << hint->text().toStdString();
+    key(QEvent::KeyPress, Qt::Key_Control, 29);
+    key(QEvent::KeyPress, Qt::Key_Shift, 42);
+    key(QEvent::KeyPress, Qt::Key_Escape, 1);
+    EXPECT_FALSE(page().isRecording());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_FALSE(hint->isControlVisible());
+    EXPECT_EQ(QApplication::focusWidget(), recordBox()->widget());
+    EXPECT_EQ(reloaded().groups[0].macros[1].data, before);
+    EXPECT_EQ(items()->count(), int(before.num));
+
+    // Started with Enter: Ctrl+B is recorded, the chord (Ctrl still held) is not, and Ctrl is
+    // let go at the end.
+    QTest::keyPress(recordBox()->widget(), Qt::Key_Return);
+    ASSERT_TRUE(page().isRecording());
+    key(QEvent::KeyRelease, Qt::Key_Return, 28); // the release of the key that started it
+    key(QEvent::KeyPress, Qt::Key_Control, 29);
+    holdKey(Qt::Key_B, 48, 5);
+    key(QEvent::KeyRelease, Qt::Key_B, 48);
+    key(QEvent::KeyPress, Qt::Key_Shift, 54);
+    key(QEvent::KeyPress, Qt::Key_Escape, 1);
+    EXPECT_FALSE(page().isRecording());
+    const MacroData data = reloaded().groups[0].macros[1].data;
+    ASSERT_EQ(data.num, 4);
+    const std::uint8_t values[] = {0xE0, 0x05, 0x05, 0xE0};
+    const std::uint8_t states[] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(data.macVal[i], values[i]) << i;
+        EXPECT_EQ(data.macSta[i], states[i]) << i;
+    }
+    EXPECT_EQ(data.macDly[3], 20);
+    EXPECT_TRUE(popups.requests.empty());
+}
+
+TEST_F(MacroPageTest, TheTreeWorksFromTheKeyboard) {
+    Popups popups(1); // "DelMacro" is answered yes
+    selectMacro(0, 1);
+    tree()->setFocus();
+    ASSERT_TRUE(tree()->hasFocus());
+    // F2 renames the selected macro.
+    type(Qt::Key_F2);
+    auto* node = dynamic_cast<SkinTreeNode*>(tree()->itemAt(page().model().treeIndexOf(0, 1)));
+    ASSERT_NE(node, nullptr);
+    auto* edit = dynamic_cast<SkinEdit*>(node->findSubControl(QStringLiteral("EditMacNode")));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isControlVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit->widget());
+    edit->setText(QStringLiteral("Einfügen"));
+    type(Qt::Key_Return);
+    EXPECT_EQ(reloaded().groups[0].macros[1].name, "Einfügen");
+
+    // The menu key and Shift+F10 open the node's menu below it; its entries work by keyboard.
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        tree()->setFocus();
+        type(modifiers == Qt::NoModifier ? Qt::Key_Menu : Qt::Key_F10, modifiers);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList names;
+        for (QAction* action : menu->actions())
+            names << action->objectName();
+        EXPECT_TRUE(names.contains(QStringLiteral("marco_rename")))
+            << names.join(',').toStdString();
+        const QRect nodeRect(node->widget()->mapToGlobal(QPoint(0, 0)), node->widget()->size());
+        EXPECT_LE(std::abs(menu->pos().y() - nodeRect.bottom()), 2)
+            << "the menu is not at the node";
+        menu->close();
+        pumpEvents(5);
+        QApplication::setActiveWindow(window); // the platform gives it back to the window
+    }
+
+    // Delete deletes the selected macro (asking first when it is bound).
+    const std::size_t macros = store().groups[0].macros.size();
+    selectMacro(0, 1);
+    tree()->setFocus();
+    ASSERT_TRUE(tree()->hasFocus());
+    type(Qt::Key_Delete);
+    pumpEvents(5);
+    EXPECT_EQ(reloaded().groups[0].macros.size(), macros - 1);
 }
 
 TEST_F(MacroPageTest, LeavingThePageEndsTheRecordingAndKeepsIt) {
@@ -212,16 +335,39 @@ TEST_F(MacroPageTest, TheRealItemPopupEditsARowWithACapturedKeyAndACutDelay) {
             EXPECT_NE(found, nullptr) << name;
             return found;
         };
-        QTest::mouseClick(control("chk_Modify_KeyboardValue")->widget(), Qt::LeftButton);
+        auto* field = dynamic_cast<SkinCheckBox*>(control("chk_Modify_KeyboardValue"));
+        ASSERT_NE(field, nullptr);
+        auto keyToGrabber = [](QEvent::Type type, int evdev, unsigned long time) {
+            QWidget* grabber = QWidget::keyboardGrabber();
+            ASSERT_NE(grabber, nullptr);
+            QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, quint32(evdev + 8), 0, 0);
+            event.setTimestamp(time);
+            QApplication::sendEvent(grabber, &event);
+        };
+        // Armed by a click: Tab is a key to take here, and the field then stops listening.
+        QTest::mouseClick(field->widget(), Qt::LeftButton);
         ASSERT_TRUE(popup->capturing());
-        QWidget* grabber = QWidget::keyboardGrabber();
-        ASSERT_NE(grabber, nullptr);
-        // Tab is a key to capture here, then B replaces it.
-        for (int evdev : {15, 48}) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, quint32(evdev + 8),
-                            0, 0);
-            QApplication::sendEvent(grabber, &press);
-        }
+        EXPECT_TRUE(field->getCheck());
+        keyToGrabber(QEvent::KeyPress, 15, 100);
+        EXPECT_FALSE(popup->capturing());
+        EXPECT_FALSE(field->getCheck()) << "the field looks armed after taking its key";
+        EXPECT_EQ(field->text(), QStringLiteral("Tab"));
+        keyToGrabber(QEvent::KeyRelease, 15, 150);
+        QTRY_COMPARE(QWidget::keyboardGrabber(), nullptr);
+        // Armed from the keyboard (Space on the focused field), then disarmed by a click on it.
+        field->widget()->setFocus();
+        QTest::keyClick(field->widget(), Qt::Key_Space);
+        ASSERT_TRUE(popup->capturing());
+        EXPECT_TRUE(field->getCheck());
+        QTest::mouseClick(field->widget(), Qt::LeftButton);
+        EXPECT_FALSE(popup->capturing());
+        EXPECT_FALSE(field->getCheck()) << "a disarmed field looks armed";
+        // Armed again: B replaces Tab.
+        QTest::mouseClick(field->widget(), Qt::LeftButton);
+        ASSERT_TRUE(popup->capturing());
+        keyToGrabber(QEvent::KeyPress, 48, 300);
+        keyToGrabber(QEvent::KeyRelease, 48, 350);
+        EXPECT_EQ(QApplication::focusWidget(), field->widget()) << "the focus left the field";
         auto* delay = dynamic_cast<SkinEdit*>(control("edit_Motify_Delay"));
         ASSERT_NE(delay, nullptr);
         delay->setText(QString());

@@ -26,9 +26,9 @@ protected:
         ASSERT_EQ(recorder_.startRecording(Selection::Macro), StartOutcome::Started);
     }
     // Records one event `gapMs` after the previous one.
-    std::string at(std::uint64_t gapMs, int scanCode, int message) {
+    std::string at(std::uint64_t gapMs, int scanCode, int message, int lateMs = 0) {
         clock_.advance(gapMs);
-        return recorder_.RecordKeyEvent(scanCode, message);
+        return recorder_.RecordKeyEvent(scanCode, message, lateMs);
     }
     // Presses and releases distinct keys until `presses` presses are recorded.
     void pressAndRelease(int presses) {
@@ -53,6 +53,62 @@ TEST_F(RecorderTest, HoldingAKeyRecordsOnePress) {
     EXPECT_EQ(at(10, A, Up), "Error");
     // The delay after the press covers the whole time the key was held.
     EXPECT_EQ(recorder_.items(), (std::vector<Item>{{1, 0x04, 175}, {2, 0x04, 20}}));
+}
+
+TEST_F(RecorderTest, AnEventHeldBackIsTimedWhenItHappened) {
+    EXPECT_EQ(at(0, A, Down), "A");
+    // The release happened 300 ms after the press but was handed on 40 ms later.
+    EXPECT_EQ(at(340, A, Up, 40), "A");
+    EXPECT_EQ(at(100, B, Down), "B");
+    EXPECT_EQ(recorder_.items(),
+              (std::vector<Item>{{1, 0x04, 300}, {2, 0x04, 140}, {1, 0x05, 20}}));
+    // Held back a little longer than the gap to the event before: no gap, not a day's wrap.
+    EXPECT_EQ(at(5, B, Up, 10), "B");
+    EXPECT_EQ(recorder_.items()[2].delay, 0);
+}
+
+// Ctrl+Shift+Esc stops a recording; the chord's own presses are not part of it, and a key held
+// through it is let go at the end.
+TEST_F(RecorderTest, TheStopChordEndsTheRecordingAndLeavesNoKeyDown) {
+    constexpr int LeftCtrl = 0x1D, RightCtrl = 0xE01D, LeftShift = 0x2A, RightShift = 0x36,
+                  Escape = 0x01;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> events; // scan code, message; the last one answers Stop
+        std::vector<Item> items;
+    };
+    const std::vector<Case> cases = {
+        {"the chord alone", {{LeftCtrl, Down}, {LeftShift, Down}, {Escape, Down}}, {}},
+        {"after a key, Shift first, right-hand keys",
+         {{A, Down}, {A, Up}, {RightShift, Down}, {RightCtrl, Down}, {Escape, Down}},
+         {{1, 0x04, 10}, {2, 0x04, 20}}},
+        {"Ctrl used with C, then held into the chord",
+         {{LeftCtrl, Down}, {C, Down}, {C, Up}, {LeftShift, Down}, {Escape, Down}},
+         {{1, 0xE0, 10}, {1, 0x06, 10}, {2, 0x06, 20}, {2, 0xE0, 20}}},
+        {"a key still held is let go",
+         {{B, Down}, {LeftCtrl, Down}, {LeftShift, Down}, {Escape, Down}},
+         {{1, 0x05, 20}, {2, 0x05, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder_.stopRecording(false);
+        ASSERT_EQ(recorder_.startRecording(Selection::Macro), StartOutcome::Started);
+        for (std::size_t i = 0; i + 1 < c.events.size(); ++i)
+            EXPECT_NE(at(10, c.events[i].first, c.events[i].second), "Error") << i;
+        EXPECT_EQ(at(10, c.events.back().first, c.events.back().second), "Stop");
+        EXPECT_EQ(recorder_.items(), c.items);
+        EXPECT_EQ(recorder_.heldCount(), 0);
+        recorder_.stopRecording(false);
+    }
+    // Escape without both Ctrl and Shift is a key like any other.
+    recorder_.stopRecording(false);
+    ASSERT_EQ(recorder_.startRecording(Selection::Macro), StartOutcome::Started);
+    EXPECT_EQ(at(10, LeftShift, Down), "L-Shift");
+    EXPECT_EQ(at(10, Escape, Down), "Escape");
+    EXPECT_EQ(at(10, LeftShift, Up), "L-Shift");
+    EXPECT_EQ(at(10, LeftCtrl, Down), "L-Ctrl");
+    EXPECT_EQ(at(10, Escape, Up), "Escape");
+    EXPECT_EQ(recorder_.itemCount(), 5);
 }
 
 TEST_F(RecorderTest, OverlappingKeysGiveStatusesAndGaps) {
