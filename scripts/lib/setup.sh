@@ -16,7 +16,7 @@ VARNIX_PACKAGES=(
     # Following layout switches: XKB events, the Wayland keymap and Qt's platform interface that
     # names Qt's Wayland connection; the tests switch layouts on a private X server, with a
     # Weston compositor and Qt's Wayland platform on it.
-    libxcb-xkb-dev libwayland-dev qt6-base-private-dev xvfb x11-xkb-utils weston qt6-wayland
+    libxcb-xkb-dev libxcb-xtest0-dev libwayland-dev qt6-base-private-dev xvfb x11-xkb-utils weston qt6-wayland
     # The faces the language files name: Latin and Cyrillic, Chinese, Japanese, Korean, Thai and
     # Arabic (packagers: the program's recommended fonts).
     fonts-wqy-microhei fonts-ipafont-gothic fonts-nanum fonts-noto-ui-core

@@ -10,6 +10,7 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xtest.h>
 
 namespace varnix::test {
 
@@ -87,6 +88,24 @@ std::string PrivateXServer::latchLockState(bool group, std::uint8_t groupLock,
                                              modLocks, group ? 1 : 0, groupLock, 0, 0, 0));
         if (error)
             failure = "the server refused LatchLockState";
+        std::free(error);
+    }
+    xcb_disconnect(connection);
+    return failure;
+}
+
+std::string PrivateXServer::fakeKey(std::uint8_t keycode, bool press) const {
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    std::string failure;
+    if (xcb_connection_has_error(connection)) {
+        failure = "cannot connect to " + display_;
+    } else {
+        xcb_generic_error_t* error = xcb_request_check(
+            connection,
+            xcb_test_fake_input_checked(connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE,
+                                        keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0));
+        if (error)
+            failure = "the server refused FakeInput";
         std::free(error);
     }
     xcb_disconnect(connection);

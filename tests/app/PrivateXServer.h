@@ -30,6 +30,9 @@ public:
     std::string lockGroup(std::uint8_t group) const;
     // Locks or unlocks Caps Lock: a state change that is not a layout change.
     std::string lockCapsLock(bool on) const;
+    // Presses or releases a key (an X key code: evdev code + 8) through the XTest extension, as
+    // the keyboard does: while it is down the server repeats it as it repeats a held key.
+    std::string fakeKey(std::uint8_t keycode, bool press) const;
 
 private:
     std::string latchLockState(bool group, std::uint8_t groupLock, bool capsLock) const;
