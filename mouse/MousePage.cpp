@@ -309,12 +309,16 @@ void MousePage::keyChosen(qintptr result) {
 // --- device ---
 
 std::unique_ptr<MouseWriter> MousePage::writerFor(FindDev& device) {
+    // The image is built now, from what the page shows; one that cannot be built (a key plays a
+    // shortcut the shortcut list lacks) ends the write as a failure that is told.
     std::vector<std::string> warnings;
-    ParameterImage image = MouseModelImage::build(workspace().resourceRoot(), model_->folder(),
-                                                  model_->config(), model_->macros(), &warnings);
+    Expected<ParameterImage> image =
+        MouseModelImage::applyImage(workspace().resourceRoot(), model_->folder(), model_->config(),
+                                    model_->macros(), &warnings);
     for (const std::string& warning : warnings)
         debugOutput("mouse page: " + warning + "\n");
-    return std::make_unique<MouseWriter>(device, std::move(image));
+    return std::make_unique<MouseWriter>(
+        device, [image = std::move(image)]() -> Expected<ParameterImage> { return image; });
 }
 
 void MousePage::applyToMouse() {
