@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mouse/MouseImageBuilder.h"
 
+#include "mouse/MouseLedModes.h"
 #include "mouse/MouseMacroArea.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace {
 namespace mi = mouseimage;
 
 constexpr std::uint8_t StillSpeedCode = 7;
-constexpr std::array<std::uint8_t, 4> StillModes{2, 9, 12, 13};
-constexpr std::uint8_t LastKnownMode = 13;
 
 std::uint8_t bit(bool set, int position) {
     return set ? static_cast<std::uint8_t>(1u << position) : 0;
@@ -43,8 +42,9 @@ void addKeys(ParameterImage& image, int address, const MouseDeviceValues& values
 } // namespace
 
 std::uint8_t mouseLedModeByte(std::uint8_t mode, std::uint8_t speedCode) {
-    const bool still = mode > LastKnownMode ||
-                       std::find(StillModes.begin(), StillModes.end(), mode) != StillModes.end();
+    // A mode moves when the page offers its speed.
+    const MouseLedMode* known = mouseLedMode(mode);
+    const bool still = !known || (known->parts & mouseled::Speed) == 0;
     const std::uint8_t speed = still ? StillSpeedCode : static_cast<std::uint8_t>(speedCode & 7);
     return static_cast<std::uint8_t>(bit((mode & 0x08) != 0, 7) | ((mode & 0x07) << 4) |
                                      bit(!still, 3) | speed);

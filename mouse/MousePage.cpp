@@ -14,6 +14,7 @@
 #include "device/MouseWriter.h"
 #include "kinds/DeviceKind.h"
 #include "lighting/CPopColorWnd.h"
+#include "mouse/MouseLedModes.h"
 #include "mouse/MouseModelImage.h"
 #include "mouse/PopMouseKeySel.h"
 #include "workspace/Workspace.h"
@@ -99,10 +100,15 @@ void MousePage::notify(const SkinNotify& message) {
             markKey(sender, false);
         return;
     }
+    // The mouse's mode list goes by position through its own mode table.
+    if (sender == QLatin1String(mouseled::ModeList)) {
+        if (type == QLatin1String(notify::ItemSelect))
+            apply(model_->chooseLedMode(int(message.wParam)));
+        return;
+    }
     if (panel()->handle(message)) {
         // The mouse lays its lighting out by its own mode table.
-        if (sender == QLatin1String("btn_MouseLed_LedMode") ||
-            sender.startsWith(QLatin1String("chk_MouseLed_ColEn")))
+        if (sender.startsWith(QLatin1String("chk_MouseLed_ColEn")))
             apply(mouseLedModeRows(model_->panel().effect()));
         return;
     }
@@ -309,12 +315,16 @@ void MousePage::keyChosen(qintptr result) {
 // --- device ---
 
 std::unique_ptr<MouseWriter> MousePage::writerFor(FindDev& device) {
+    // The image is built now, from what the page shows; one that cannot be built (a key plays a
+    // shortcut the shortcut list lacks) ends the write as a failure that is told.
     std::vector<std::string> warnings;
-    ParameterImage image = MouseModelImage::build(workspace().resourceRoot(), model_->folder(),
-                                                  model_->config(), model_->macros(), &warnings);
+    Expected<ParameterImage> image =
+        MouseModelImage::applyImage(workspace().resourceRoot(), model_->folder(), model_->config(),
+                                    model_->macros(), &warnings);
     for (const std::string& warning : warnings)
         debugOutput("mouse page: " + warning + "\n");
-    return std::make_unique<MouseWriter>(device, std::move(image));
+    return std::make_unique<MouseWriter>(
+        device, [image = std::move(image)]() -> Expected<ParameterImage> { return image; });
 }
 
 void MousePage::applyToMouse() {

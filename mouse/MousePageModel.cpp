@@ -6,6 +6,7 @@
 #include "macro/DeviceKeyRecords.h"
 #include "mouse/MouseConfigFile.h"
 #include "mouse/MouseDeviceEvents.h"
+#include "mouse/MouseLedModes.h"
 
 #include <algorithm>
 
@@ -22,46 +23,17 @@ void visibleRow(ViewRows& rows, const std::string& name, bool shown) {
     rows.push_back({name, viewattr::Visible, viewBool(shown)});
 }
 
-// The controls of one column of the mouse's mode table.
-enum MouseLedPart : unsigned {
-    Colour = 1u << 0,
-    Bright = 1u << 1,
-    Speed = 1u << 2,
-    Symmetry = 1u << 3,
-    Direction = 1u << 4,
-    TwoWay = 1u << 5,
-    Cover = 1u << 6,
-};
-
-// Modes 0..13 of the mouse; mode 11 is mode 1 with its enable boxes locked.
-constexpr unsigned MouseModeParts[] = {
-    Bright | Speed,                                                  // 0
-    Colour | Bright | Speed,                                         // 1
-    Bright,                                                          // 2
-    Colour | Bright | Speed | Symmetry | Direction | TwoWay | Cover, // 3
-    Colour | Bright | Speed | Symmetry | Direction | TwoWay,         // 4
-    Colour | Bright | Speed | Symmetry | Direction | TwoWay,         // 5
-    Bright | Speed,                                                  // 6
-    Bright | Speed | Symmetry | Direction,                           // 7
-    Bright | Speed,                                                  // 8
-    Bright,                                                          // 9
-    Bright | Speed | Direction,                                      // 10
-    Colour | Bright | Speed,                                         // 11
-    Colour | Bright,                                                 // 12
-    0,                                                               // 13
-};
-constexpr int LockedEnablesMode = 11;
-
 } // namespace
 
 ViewRows mouseLedModeRows(const LedEffect& effect) {
+    using namespace mouseled;
     ViewRows rows;
-    const int mode = effect.mode;
-    if (mode < 0 || mode >= int(std::size(MouseModeParts)))
+    const MouseLedMode* mode = mouseLedMode(effect.mode);
+    if (!mode)
         return rows;
+    const unsigned parts = mode->parts;
+    const bool locked = effect.mode == LockedEnablesMode;
     const LedPanel panel = *LedPanel::fromPrefix(MouseLedPrefix);
-    const unsigned parts = MouseModeParts[std::size_t(mode)];
-    const bool locked = mode == LockedEnablesMode;
     visibleRow(rows, panel.control("label", "ColText"), parts & Colour);
     for (int i = 0; i < LedSlotCount; ++i) {
         const bool on = effect.slots[std::size_t(i)].enabled != 0;
@@ -368,8 +340,26 @@ ViewRows MousePageModel::dpiRows() const {
 }
 
 ViewRows MousePageModel::withMouseLayout(ViewRows panelRows) const {
+    // The mouse's mode list goes by position, not by the item names of the shared mode table.
+    std::erase_if(panelRows, [](const ViewRow& row) {
+        return row.control == mouseled::ModeList && row.attribute == viewattr::SelectedItem;
+    });
+    if (mouseLedMode(panel_.effect().mode))
+        panelRows.push_back(
+            {mouseled::ModeList, viewattr::SelectedItem, mouseLedModeItem(panel_.effect().mode)});
     appendRows(panelRows, mouseLedModeRows(panel_.effect()));
     return panelRows;
+}
+
+ViewRows MousePageModel::chooseLedMode(int mode) {
+    if (!mouseLedMode(mode))
+        return {};
+    // Every mode starts with the first direction.
+    LedEffect effect = panel_.effect();
+    effect.mode = mode;
+    effect.direction = 0;
+    panel_.show(effect);
+    return ledRows();
 }
 
 ViewRows MousePageModel::ledRows() const {

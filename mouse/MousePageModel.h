@@ -76,8 +76,8 @@ inline int keyOfReport(std::uint64_t wParam) {
     return int((wParam >> 8) & 0xFF);
 }
 
-// The mouse's own mode table: which lighting controls each mode shows (mode 11 like mode 1 with
-// every enable box ticked and disabled). Modes outside the table change nothing.
+// The mouse's own mode table (MouseLedModes.h): which lighting controls each mode shows (mode 11
+// like mode 1 with every enable box ticked and disabled). Modes outside the table change nothing.
 ViewRows mouseLedModeRows(const LedEffect& effect);
 
 // How the configuration a document started from was read.
@@ -165,8 +165,11 @@ public:
     ViewRows setPollingRate(int option);
     ViewRows setFire(int value);
     ViewRows selectProfile(int profile);
-    // The lighting panel's rows with the mouse's own mode layout after them.
+    // The lighting panel's rows with the mouse's own mode list item and mode layout after them.
     ViewRows withMouseLayout(ViewRows panelRows) const;
+    // Item `mode` of the mouse's mode list chosen: the mode, the first direction, the layout.
+    // A position outside the mouse's modes changes nothing.
+    ViewRows chooseLedMode(int mode);
 
     // Whether the key popup may open for a key: the only key of its profile with code 1 keeps
     // it ("Tip"/"OnlyOneKey").

@@ -5,6 +5,7 @@
 
 #include "app/FileDialogService.h"
 #include "app/PopupService.h"
+#include "app/skin/SkinCombo.h"
 #include "app/skin/SkinList.h"
 #include "app/skin/SkinListElement.h"
 #include "app/skin/SkinOption.h"
@@ -13,6 +14,9 @@
 #include "mouse/CPopPush.h"
 #include "mouse/MouseConfigFile.h"
 #include "mouse/MouseDeviceEvents.h"
+#include "mouse/MouseImageBuilder.h"
+#include "mouse/MouseLedModes.h"
+#include "mouse/MouseModelImage.h"
 #include "mouse/PopMouseKeySel.h"
 #include "tests/app/UiFixture.h"
 #include "tests/support/QtWait.h"
@@ -344,6 +348,48 @@ TEST_F(MousePageTest, TryWritesTheMouseWithoutSavingOrTheProgressPopup) {
     EXPECT_EQ(ui.backend.activationCount(SimulatedMouse), 1);
     EXPECT_EQ(readTextFile(MouseConfigFile::configPath(folder())), before);
     EXPECT_TRUE(popups.requests.empty());
+}
+
+TEST_F(MousePageTest, EveryLightingModeIsInTheListAndApplyWritesItsModeByte) {
+    Popups popups;
+    click("opt_Mouse_TabLight");
+    auto* modes = window->find<SkinCombo>(QString::fromLatin1(mouseled::ModeList));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->count(), mouseled::ModeCount);
+    SkinControl* speed = window->findControl(QStringLiteral("slider_MouseLed_SpeedVal"));
+    ASSERT_NE(speed, nullptr);
+    for (int mode = 0; mode < mouseled::ModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(modes->itemTextId(mode).toStdString(), mouseLedMode(mode)->textId);
+        modes->setCurrentIndex(mode);
+        pumpEvents(10);
+        const MouseConfigModel chosen = page().model().config();
+        EXPECT_EQ(chosen.curselmode, std::uint32_t(mode));
+        EXPECT_EQ(speed->isControlVisible(), (mouseLedMode(mode)->parts & mouseled::Speed) != 0);
+        click("btn_Mouse_Apply");
+        pumpEvents(30);
+        const auto speedCode = static_cast<std::uint8_t>(chosen.frequencyvalue - 1);
+        EXPECT_EQ(int(ui.backend.memory(SimulatedMouse)[28]),
+                  int(mouseLedModeByte(std::uint8_t(mode), speedCode)));
+    }
+    EXPECT_TRUE(popups.requests.empty()) << popups.requests.front().text.toStdString();
+    EXPECT_EQ(ui.backend.activationCount(SimulatedMouse), mouseled::ModeCount);
+}
+
+TEST_F(MousePageTest, AShortcutKeyIsNotWrittenWithoutTheShortcutList) {
+    fs::remove(ui.root() / MouseShortcutFile);
+    PopMouseKeySel::setResponder([](const KeyOpening&) -> std::optional<MouseKeyChoice> {
+        return MouseKeyChoice::listItem(mousekeysel::TabShortcut, 40);
+    });
+    click("btn_MouseKey_Click4");
+    pumpEvents(30);
+    ASSERT_EQ(model().profiles[model().curporfile & 3]["btn_MouseKey_Click4"].code, 40);
+    Popups popups;
+    click("btn_Mouse_Apply");
+    pumpEvents(30);
+    EXPECT_TRUE(popups.shown(window->messageText(QStringLiteral("ApplyErr"))));
+    EXPECT_TRUE(popups.shown(QStringLiteral("ShortCutMac.json")));
+    EXPECT_EQ(ui.backend.activationCount(SimulatedMouse), 0);
 }
 
 TEST(MousePageFilesTest, AMissingPositionFileWarnsOnceAndThePageStillWorks) {
