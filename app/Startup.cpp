@@ -97,7 +97,7 @@ int runVarnix(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnix"));
     QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::Version));
-    QApplication::setDesktopFileName(QStringLiteral("varnix"));
+    QApplication::setDesktopFileName(QStringLiteral("org.varnix.Varnix"));
     QApplication::setQuitOnLastWindowClosed(false);
     StartOptions options;
     options.hidden = command.hidden;

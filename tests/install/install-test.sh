@@ -26,7 +26,7 @@ for file in share/man/man1/varnixctl.1.gz share/bash-completion/completions/varn
     [[ -s $prefix/$file ]] || fail "$file not installed"
 done
 if [[ -x $prefix/bin/varnix ]]; then
-    for file in share/applications/varnix.desktop share/metainfo/org.varnix.Varnix.metainfo.xml \
+    for file in share/applications/org.varnix.Varnix.desktop share/metainfo/org.varnix.Varnix.metainfo.xml \
         share/icons/hicolor/scalable/apps/varnix.svg share/icons/hicolor/48x48/apps/varnix.png \
         share/man/man1/varnix.1.gz; do
         [[ -s $prefix/$file ]] || fail "$file not installed"
