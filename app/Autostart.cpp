@@ -55,11 +55,40 @@ std::string execArgument(const std::string& argument) {
     return "\"" + escaped + "\"";
 }
 
+// A string value of an entry: backslash and the control characters as the format escapes them.
+std::string stringValue(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string entryText(const fs::path& executable) {
+    // TryExec: once the program is removed (a package purged), the desktop skips the entry left
+    // in the user's folder instead of failing to start it at every login.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Varnix\n"
            "Comment=Settings of your gaming mice, keyboards and mouse pads, kept in the tray\n"
+           "TryExec=" +
+           stringValue(executable.string()) +
+           "\n"
            "Exec=" +
            execArgument(executable.string()) +
            " --hidden\n"

@@ -76,15 +76,23 @@ const QString TrayMenuFile = QStringLiteral("tray_menu.xml");
 constexpr int TrayMenuLift = 50;
 } // namespace
 
+CMainWnd::Options CMainWnd::withFolders(Options options) {
+    if (options.folders.data.empty())
+        options.folders = ResourceFolders::portable(options.resourceRoot);
+    return options;
+}
+
 CMainWnd::CMainWnd(Options options)
-    : SkinWindow(nullptr, Qt::Window | Qt::FramelessWindowHint), options_(std::move(options)),
-      workspace_(std::make_unique<Workspace>(options_.resourceRoot)),
+    : SkinWindow(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      options_(withFolders(std::move(options))),
+      workspace_(
+          std::make_unique<Workspace>(options_.folders.data, options_.folders.journalFolder())),
       mousePage_(std::make_unique<MousePage>(*this)),
       keyboardPage_(std::make_unique<KeyboardPage>(*this)),
       padPage_(std::make_unique<PadPage>(*this)), homePage_(std::make_unique<HomePage>(*this)),
       macroPage_(std::make_unique<MacroPage>(*this)),
       catalogue_(std::make_unique<FindDev>(*options_.backend)),
-      settings_(std::make_unique<Settings>(resourcePath("Set.ini"))) {
+      settings_(std::make_unique<Settings>(options_.folders.settingsFile())) {
     if (options_.programFolder.empty())
         options_.programFolder = varnix::programFolder();
     updates_ = std::make_unique<UpdateController>(*this);
@@ -224,7 +232,7 @@ void CMainWnd::initWindow() {
     postMessage(WM_OfferInterrupted);
     // A large macro file is parsed before a page needs it.
     macroReadAhead_ =
-        std::make_unique<MacroFileReadAhead>(MacroStore(options_.resourceRoot).filePath);
+        std::make_unique<MacroFileReadAhead>(MacroStore(options_.folders.data).filePath);
     macroReadAhead_->startAfterFirstPaint(this);
 }
 

@@ -9,6 +9,7 @@
 #include "app/ShellPage.h"
 #include "app/skin/SkinTextProvider.h"
 #include "app/skin/SkinWindow.h"
+#include "common/ResourceFolders.h"
 #include "common/WindowMessage.h"
 #include "device/ApplyJournal.h"
 #include "device/ApplyResult.h"
@@ -53,11 +54,14 @@ public:
     static constexpr int Height = 690;
 
     struct Options {
-        std::filesystem::path resourceRoot; // real folder of "res/"
-        HidBackend* backend = nullptr;      // not owned; must outlive the window
-        HotplugMonitor* hotplug = nullptr;  // optional, not owned
-        bool useTray = true;                // false: no tray icon even when the desktop has one
-        bool assumeTray = false;            // true: make the tray icon even when none is reported
+        // The read-only tree of "res/": skins, images, languages, profiles, the catalogue.
+        std::filesystem::path resourceRoot;
+        // Where the user's files are written and read first; empty `data`: all in resourceRoot.
+        ResourceFolders folders;
+        HidBackend* backend = nullptr;     // not owned; must outlive the window
+        HotplugMonitor* hotplug = nullptr; // optional, not owned
+        bool useTray = true;               // false: no tray icon even when the desktop has one
+        bool assumeTray = false;           // true: make the tray icon even when none is reported
         // Where the updaters and the version files are; empty: the executable's folder.
         std::filesystem::path programFolder;
         // The backend holds the simulated demo devices: the caption bar says so.
@@ -86,6 +90,7 @@ public:
     // The backend every device object of the pages opens its frames through.
     HidBackend& backend() { return *options_.backend; }
     const std::filesystem::path& resourceRoot() const { return options_.resourceRoot; }
+    const ResourceFolders& folders() const { return options_.folders; }
     const std::filesystem::path& programFolder() const { return options_.programFolder; }
     // Positions of the bar: device index of each card.
     const std::vector<int>& barPositions() const { return barPositions_; }
@@ -172,6 +177,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The options with every folder set.
+    static Options withFolders(Options options);
     void initWindow();
     void dispatch(const SkinNotify& message);
     void onClick(const SkinNotify& message);

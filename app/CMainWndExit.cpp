@@ -117,8 +117,8 @@ ApplyResult CMainWnd::writeSavedConfiguration(const DeviceRecord& record) {
         return ApplyResult::failed(Status::Missing, record.DevName + " is not connected");
     // The shared lighting's repeat would write over the device's own settings.
     stopLightingRepeat();
-    const KindModel model{
-        options_.resourceRoot, kind->modelFolder(options_.resourceRoot, record), {}, {}};
+    const std::filesystem::path& data = options_.folders.data;
+    const KindModel model{data, kind->modelFolder(data, record), {}, {}};
     // A device object of its own, with its own report buffer, as the pages write.
     FindDev device(backend());
     const std::unique_ptr<ApplyWriter> writer =

@@ -97,7 +97,7 @@ int runVarnix(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("varnix"));
     QApplication::setApplicationVersion(QString::fromLatin1(buildinfo::Version));
-    QApplication::setDesktopFileName(QStringLiteral("varnix"));
+    QApplication::setDesktopFileName(QStringLiteral("org.varnix.Varnix"));
     QApplication::setQuitOnLastWindowClosed(false);
     StartOptions options;
     options.hidden = command.hidden;
@@ -110,17 +110,19 @@ int runVarnixWindow(const StartOptions& startOptions) {
     if (!instance.claim())
         return 0; // the running copy shows its window
 
-    std::filesystem::path root;
+    ResourceFolders folders;
     const BackendChoice choice = chooseBackend(startOptions.demo);
     std::unique_ptr<HidBackend> backend;
     Outcome seeding;
     try {
-        root = findResourceRoot({}, &seeding);
-        backend = makeBackend(choice, root);
+        folders = findResourceFolders({}, &seeding);
+        setProcessResourceFolders(folders);
+        backend = makeBackend(choice, folders.installed);
     } catch (const std::exception& error) {
         std::cerr << "varnix: " << error.what() << std::endl;
         return 2;
     }
+    const std::filesystem::path& root = folders.installed;
     SkinImage::setResourceRoot(QString::fromStdString(root.string()));
     // Macro items name their keys under the desktop's keyboard layout.
     installMacroItemKeyNames();
@@ -136,20 +138,15 @@ int runVarnixWindow(const StartOptions& startOptions) {
 
     CMainWnd::Options options;
     options.resourceRoot = root;
+    options.folders = folders;
     options.backend = backend.get();
     options.hotplug = hotplug.get();
     options.assumeTray = startOptions.assumeTray;
     options.demoDevices = choice.kind == "sim";
     auto window = std::make_unique<CMainWnd>(options);
     if (!window->createMainWindow()) {
-        std::cerr << "varnix: " << window->skinError().toStdString() << std::endl;
-        if (!seeding.ok()) {
-            // Without its files the window cannot be drawn: say why in a plain box.
-            PopupService::plainMessage(nullptr,
-                                       QStringLiteral("Varnix cannot set up its files in %1:\n%2")
-                                           .arg(QString::fromStdString(root.string()),
-                                                QString::fromStdString(seeding.detail)));
-        }
+        std::cerr << "varnix: " << window->skinError().toStdString() << " (in " << root.string()
+                  << ")" << std::endl;
         return 1;
     }
     QObject::connect(&instance, &SingleInstance::showRequested, window.get(),

@@ -28,16 +28,23 @@ UnreadableFileError::UnreadableFileError(const FileProblem& problem,
 CliContext::CliContext() = default;
 CliContext::~CliContext() = default;
 
+const ResourceFolders& CliContext::folders() {
+    if (!folders_) {
+        folders_ =
+            resourceRoot.empty() ? findResourceFolders() : ResourceFolders::portable(resourceRoot);
+        setProcessResourceFolders(*folders_);
+    }
+    return *folders_;
+}
+
 std::filesystem::path CliContext::resolvedResourceRoot() {
-    if (resourceRoot.empty())
-        resourceRoot = findResourceRoot();
-    return resourceRoot;
+    return folders().data;
 }
 
 HidBackend& CliContext::backend() {
     if (!backend_) {
         try {
-            backend_ = makeBackend(backendChoice, resolvedResourceRoot());
+            backend_ = makeBackend(backendChoice, folders().installed);
         } catch (const std::exception& error) {
             throw UsageError(error.what());
         }
@@ -47,7 +54,7 @@ HidBackend& CliContext::backend() {
 
 Workspace& CliContext::workspace() {
     if (!workspace_) {
-        workspace_ = std::make_unique<Workspace>(resolvedResourceRoot());
+        workspace_ = std::make_unique<Workspace>(folders().data, folders().journalFolder());
         // The catalogue is read only when a command needs a device.
         if (catalogue_)
             workspace_->setCatalogue(catalogue_.get());
@@ -61,7 +68,7 @@ FindDev& CliContext::catalogue() {
         setProcessApplyJournal(workspace().journal());
         catalogue_ = std::make_unique<FindDev>(backend());
         workspace().setCatalogue(catalogue_.get());
-        catalogue_->LoadCatalogue(resolvedResourceRoot());
+        catalogue_->LoadCatalogue(folders().installed);
         catalogue_->OpenCatalogueDevices();
     }
     return *catalogue_;

@@ -2,12 +2,14 @@
 // What every varnixctl command gets: the global options and the device access they lead to.
 #pragma once
 
+#include "common/ResourceFolders.h"
 #include "common/UserFile.h"
 #include "device/BackendSelection.h"
 #include "device/FindDev.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,7 +47,10 @@ public:
     HidBackend& backend();
     // A catalogue object with the catalogue loaded and present devices opened.
     FindDev& catalogue();
+    // Where the user's files are written (reads fall back to the installed tree).
     std::filesystem::path resolvedResourceRoot();
+    // The read-only tree, the user's folders; set for the process on first use.
+    const ResourceFolders& folders();
     // The documents, the macro store and the journal of the resource root, as the window has
     // them, over the catalogue (built on first use).
     Workspace& workspace();
@@ -56,6 +61,7 @@ public:
     CliContext& operator=(const CliContext&) = delete;
 
 private:
+    std::optional<ResourceFolders> folders_;
     std::unique_ptr<HidBackend> backend_;
     std::unique_ptr<FindDev> catalogue_;
     std::unique_ptr<Workspace> workspace_;

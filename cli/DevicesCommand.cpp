@@ -12,8 +12,7 @@ int runDevices(CliContext& context, const CommandArguments& arguments) {
     if (!arguments.empty())
         throw UsageError("devices takes no arguments");
     const FindDev& catalogue = context.catalogue();
-    const std::vector<JournalNote> notes =
-        ApplyJournal(ApplyJournal::folderUnder(context.resolvedResourceRoot())).notes();
+    const std::vector<JournalNote> notes = ApplyJournal(context.folders().journalFolder()).notes();
     for (std::size_t i = 0; i < catalogue.DeviceList.size(); ++i) {
         const DeviceRecord& record = catalogue.DeviceList[i];
         const std::optional<JournalNote> note = noteOf(notes, record, catalogue.DeviceList);

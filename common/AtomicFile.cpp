@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/AtomicFile.h"
 
+#include "common/ResourceFolders.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,7 +16,7 @@
 namespace varnix {
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathToRead(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::ostringstream contents;
@@ -84,6 +86,11 @@ Outcome writeFileAtomically(const std::filesystem::path& path, const std::string
         return Outcome::failure(Status::WriteFailed, what + ": " + std::strerror(error));
     };
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (inUserFolder(path)) {
+        // The user's folders hold only what was written for them: a file's folders come with it.
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
     removeStaleTemporaryFiles(folder);
     std::string pattern = (folder / temporaryFileName(path)).string();
     const int fd = ::mkstemp(pattern.data());

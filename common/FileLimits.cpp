@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/FileLimits.h"
 
+#include "common/ResourceFolders.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <sys/stat.h>
@@ -31,7 +33,7 @@ std::string sizeRefusalText(std::uint64_t size, std::uint64_t limit, std::string
 std::optional<std::string> fileSizeRefusal(const std::filesystem::path& file, std::uint64_t limit,
                                            std::string_view kind) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
+    if (::stat(pathToRead(file).c_str(), &info) != 0)
         return std::nullopt;
     // A device or a pipe may never end: only regular files are read.
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))

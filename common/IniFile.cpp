@@ -3,6 +3,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Diagnostics.h"
+#include "common/ResourceFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,14 +124,16 @@ void IniFile::reload() {
     unreadable_ = false;
     std::error_code ec;
     // Only a regular file is read: a folder does not read, and a pipe would never end the read.
-    const bool regular = std::filesystem::is_regular_file(path_, ec);
-    const std::uintmax_t size = regular ? std::filesystem::file_size(path_, ec) : 0;
+    // The user's file, else the installed default of its name.
+    const std::filesystem::path source = pathToRead(path_);
+    const bool regular = std::filesystem::is_regular_file(source, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(source, ec) : 0;
     if (regular && !ec && size > MaxFileSize)
-        debugOutput("INI file " + path_.string() + " is too large, not read\n");
-    const auto bytes = regular && !ec && size <= MaxFileSize ? readWholeFile(path_) : std::nullopt;
+        debugOutput("INI file " + source.string() + " is too large, not read\n");
+    const auto bytes = regular && !ec && size <= MaxFileSize ? readWholeFile(source) : std::nullopt;
     setContents(bytes ? *bytes : std::string());
     wasRead_ = bytes.has_value();
-    unreadable_ = !wasRead_ && !path_.empty() && somethingAt(path_);
+    unreadable_ = !wasRead_ && !path_.empty() && somethingAt(source);
 }
 
 void IniFile::setContents(std::string_view bytes) {

@@ -2,10 +2,12 @@
 #include "common/ResourceRoot.h"
 
 #include "common/Diagnostics.h"
-#include "common/ResourceSeed.h"
+#include "common/ResourceMigration.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
 
 #ifndef VARNIX_INSTALLED_RES
 #define VARNIX_INSTALLED_RES "/usr/local/share/varnix/res"
@@ -16,12 +18,19 @@ namespace fs = std::filesystem;
 namespace varnix {
 namespace {
 
-fs::path userDataRoot() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return fs::path(xdg) / "varnix" / "res";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "share" / "varnix" / "res";
-    return fs::current_path() / "res";
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return fs::path(home);
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return fs::path(entry->pw_dir);
+    return fs::temp_directory_path() / ("varnix-" + std::to_string(::getuid()));
+}
+
+// $<variable>/varnix, or ~/<fallback>/varnix. The base directory rules ignore a relative value.
+fs::path userFolder(const char* variable, const char* fallback) {
+    if (const char* value = std::getenv(variable); value && *value == '/')
+        return fs::path(value) / "varnix";
+    return homeFolder() / fallback / "varnix";
 }
 
 fs::path runningProgram(const fs::path& executable) {
@@ -62,23 +71,26 @@ fs::path installedResourceTree(const fs::path& executable) {
     return VARNIX_INSTALLED_RES;
 }
 
-fs::path findResourceRoot(const fs::path& installedTree, Outcome* seeding,
-                          const fs::path& executable) {
+ResourceFolders findResourceFolders(const fs::path& installedTree, Outcome* migration,
+                                    const fs::path& executable) {
     if (const char* env = std::getenv("VARNIX_RES"); env && *env)
-        return fs::path(env);
+        return ResourceFolders::portable(fs::path(env));
     std::error_code ec;
     if (runsFromBuildTree(executable) && fs::is_directory("res", ec))
-        return fs::absolute("res", ec);
-    const fs::path user = userDataRoot();
-    const fs::path source = installedTree.empty() ? installedResourceTree() : installedTree;
-    const SeedReport report = seedUserTree(source, user);
+        return ResourceFolders::portable(fs::absolute("res", ec));
+    ResourceFolders folders;
+    folders.installed = installedTree.empty() ? installedResourceTree(executable) : installedTree;
+    folders.data = userFolder("XDG_DATA_HOME", ".local/share");
+    folders.config = userFolder("XDG_CONFIG_HOME", ".config");
+    folders.state = userFolder("XDG_STATE_HOME", ".local/state");
+    const MigrationReport report = migrateUserCopy(folders);
     if (!report.outcome) {
-        debugOutput("cannot seed " + user.string() + " from " + source.string() + ": " +
+        debugOutput("cannot move the user's files out of " + report.copy.string() + ": " +
                     report.outcome.detail + "\n");
-        if (seeding)
-            *seeding = report.outcome;
+        if (migration)
+            *migration = report.outcome;
     }
-    return user;
+    return folders;
 }
 
 fs::path resolveResourcePath(const fs::path& root, std::string_view described) {

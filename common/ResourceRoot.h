@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Finds the folder that all relative resource names ("res/...") are resolved against.
+// Finds the folders that all relative resource names ("res/...") are resolved against.
 #pragma once
 
 #include "common/Outcome.h"
+#include "common/ResourceFolders.h"
 
 #include <filesystem>
 #include <string>
@@ -10,16 +11,18 @@
 
 namespace varnix {
 
-// Order: $VARNIX_RES; for a program run from its build tree (see runsFromBuildTree) ./res in the
-// working folder; $XDG_DATA_HOME/varnix/res (or ~/.local/share/varnix/res), a copy of the
-// installed read-only tree kept up to date with it (see ResourceSeed.h). An installed program
-// never takes ./res: the folder it is started from may hold anything. `installedTree` is the
-// read-only tree of the installation (empty: installedResourceTree()); `executable` is the
-// program (empty: the running one). When the copy cannot be made, `seeding` (if given) receives
-// why.
-std::filesystem::path findResourceRoot(const std::filesystem::path& installedTree = {},
-                                       Outcome* seeding = nullptr,
-                                       const std::filesystem::path& executable = {});
+// Order: $VARNIX_RES, and for a program run from its build tree (see runsFromBuildTree) ./res in
+// the working folder, each one folder for reading and writing; else the installed read-only tree
+// (`installedTree`, empty: installedResourceTree()) with the user's folders
+// $XDG_DATA_HOME/varnix, $XDG_CONFIG_HOME/varnix and $XDG_STATE_HOME/varnix (relative values are
+// ignored; the defaults are ~/.local/share, ~/.config and ~/.local/state). An installed program
+// never takes ./res: the folder it is started from may hold anything. A per-user copy of the
+// installed tree made by earlier versions is migrated first (ResourceMigration.h); when that
+// fails, `migration` (if given) receives why. `executable` is the program (empty: the running
+// one).
+ResourceFolders findResourceFolders(const std::filesystem::path& installedTree = {},
+                                    Outcome* migration = nullptr,
+                                    const std::filesystem::path& executable = {});
 
 // True for a program inside a CMake build tree: its folder, or one of the two above it, holds
 // CMakeCache.txt (build/app/varnix, build/cli/varnixctl, build/tests/app/ui_tests).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/UserFile.h"
 
+#include "common/ResourceFolders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +26,8 @@ UserFileRead unreadable(const fs::path& path, int error) {
 
 } // namespace
 
-UserFileRead readUserFile(const fs::path& path) {
+UserFileRead readUserFile(const fs::path& name) {
+    const fs::path path = pathToRead(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;

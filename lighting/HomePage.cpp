@@ -28,7 +28,7 @@ const QString StatusSeparator = QStringLiteral(" \u00B7 ");
 
 HomePage::HomePage(CMainWnd& mainWindow)
     : ShellPage(QStringLiteral("home"), QString(), QStringLiteral("_PublicLed")), main_(mainWindow),
-      runner_(mainWindow.backend(), mainWindow.resourceRoot()) {}
+      runner_(mainWindow.backend(), mainWindow.folders().data) {}
 
 HomePage::~HomePage() = default;
 

@@ -4,6 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileLimits.h"
 #include "common/JsonRead.h"
+#include "common/ResourceFolders.h"
 #include "common/UserFile.h"
 #include "macro/MacroFileFormat.h"
 
@@ -24,7 +25,8 @@ MacroFileCache& MacroFileCache::instance() {
 
 std::optional<MacroFileIdentity> MacroFileCache::identityOf(const fs::path& file) {
     struct stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    // The file a read takes: the user's, else the installed one of its name.
+    if (::stat(pathToRead(file).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     MacroFileIdentity identity;
     identity.device = info.st_dev;

@@ -2,6 +2,7 @@
 #include "workspace/Workspace.h"
 
 #include "common/Diagnostics.h"
+#include "common/ResourceFolders.h"
 #include "device/FindDev.h"
 #include "device/ModelFolder.h"
 
@@ -49,9 +50,10 @@ Workspace::Subscription::~Subscription() {
         workspace_->unsubscribe(id_);
 }
 
-Workspace::Workspace(std::filesystem::path resourceRoot)
+Workspace::Workspace(std::filesystem::path resourceRoot, std::filesystem::path journalFolder)
     : root_(std::move(resourceRoot)),
-      journal_(std::make_shared<ApplyJournal>(ApplyJournal::folderUnder(root_))) {}
+      journal_(std::make_shared<ApplyJournal>(
+          journalFolder.empty() ? ApplyJournal::folderUnder(root_) : std::move(journalFolder))) {}
 
 Workspace::~Workspace() {
     // The documents refer to the store: they go first.
@@ -168,7 +170,7 @@ MousePageModel* Workspace::mouseOf(const DeviceRecord& record, Outcome* loaded) 
     if (record.DevType != DevTypeMouse || folder.empty())
         return nullptr;
     // A mouse without its model folder would show another model's settings.
-    if (!mice_.count(folder) && !std::filesystem::is_directory(folder))
+    if (!mice_.count(folder) && !std::filesystem::is_directory(pathToRead(folder)))
         return nullptr;
     return &mouse(folder, record.DevName, loaded);
 }

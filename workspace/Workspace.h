@@ -65,7 +65,10 @@ struct UnappliedEdits {
 
 class Workspace {
 public:
-    explicit Workspace(std::filesystem::path resourceRoot);
+    // `resourceRoot`: where the user's files are written (reads fall back to the installed tree,
+    // common/ResourceFolders.h); `journalFolder`: the apply journal's (empty: beside them).
+    explicit Workspace(std::filesystem::path resourceRoot,
+                       std::filesystem::path journalFolder = {});
     ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;

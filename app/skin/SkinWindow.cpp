@@ -4,6 +4,7 @@
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinList.h"
+#include "common/Diagnostics.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -72,8 +73,9 @@ bool SkinWindow::create(const QString& title) {
         skinError_ = builder.error();
         return false;
     }
+    // What the skin asks for and the engine does not know is the skin author's business.
     for (const QString& warning : builder.warnings())
-        qDebug("%s: %s", qPrintable(skinFile()), qPrintable(warning));
+        debugOutput(skinFile().toStdString() + ": " + warning.toStdString() + "\n");
     root_->widget()->setParent(this);
     root_->widget()->show();
     setObjectName(windowClassName());

@@ -55,6 +55,7 @@ TEST(AutostartTest, EnableWritesTheFolderAndEntryAndDisableRemovesIt) {
     EXPECT_TRUE(autostart::enabled(entry));
     const std::string text = test::readTextFile(entry);
     EXPECT_NE(text.find("Exec=\"/opt/Var nix/bin/varnix\" --hidden\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=/opt/Var nix/bin/varnix\n"), std::string::npos) << text;
     // Turned off by the desktop's own settings: not counted as on.
     test::writeTextFile(entry, text + "Hidden = true\n");
     EXPECT_FALSE(autostart::enabled(entry));
