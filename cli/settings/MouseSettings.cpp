@@ -8,6 +8,9 @@
 //   dpi.current        the current level, an enabled one
 //   polling            the polling rate in Hz: 125, 250, 500 or 1000
 //   fire               the fire key's value, 1 to 255
+//   light.mode         the mouse's own lighting modes: Neon, Breathing, Response, Flow, CometTail,
+//                      Single, Flashing, Ambilight, Rainbow, Partition, Wave, BreathingAll,
+//                      Constant, Mute
 //   light.*            the lighting panel (LedPanelSettings.h) without the colour type and the
 //                      single-colour slot, which the mouse's panel does not have
 // The keys are per profile: --profile P shows and sets the keys of profile P without making it
@@ -24,10 +27,13 @@
 #include "cli/settings/MouseSettingsKeys.h"
 #include "common/Diagnostics.h"
 #include "mouse/MouseDeviceValues.h"
+#include "mouse/MouseLedModes.h"
 #include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <limits>
 
 namespace varnix::cli {
@@ -75,6 +81,30 @@ int pollingHz(std::uint32_t option) {
     return 0;
 }
 
+// A mouse lighting mode's name: its text's key without "Led_Mode_" (Neon, Rainbow, Mute, ...);
+// the number for a mode the mouse does not have.
+std::string mouseModeName(int code) {
+    const MouseLedMode* mode = mouseLedMode(code);
+    if (!mode)
+        return formatText("%d", code);
+    return std::string(std::string_view(mode->textId).substr(std::strlen("Led_Mode_")));
+}
+
+int mouseModeOf(const Assignment& change) {
+    std::string known;
+    for (int code = 0; code < mouseled::ModeCount; ++code) {
+        const std::string name = mouseModeName(code);
+        known += (code == 0 ? "" : ", ") + name;
+        if (std::equal(name.begin(), name.end(), change.value.begin(), change.value.end(),
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       }))
+            return code;
+    }
+    throw UsageError(change.setting + " takes one of " + known + ", not \"" + change.value + "\"");
+}
+
 nlohmann::ordered_json settingsOf(MousePageModel& page, int keyProfile) {
     const MouseConfigModel& model = page.model();
     nlohmann::ordered_json settings;
@@ -92,6 +122,8 @@ nlohmann::ordered_json settingsOf(MousePageModel& page, int keyProfile) {
     settings["polling"] = pollingHz(model.rateusbvalue);
     settings["fire"] = model.firevalue;
     showLighting(page.panel(), settings);
+    // The mouse has modes of its own (0..13), not the shared panel's.
+    settings["light.mode"] = mouseModeName(page.panel().effect().mode);
     for (std::string_view name : MissingLightSettings)
         settings.erase(std::string(name));
     return settings;
@@ -199,6 +231,12 @@ public:
         }
         if (name == "fire") {
             page_.setFire(integerValue(change, mp::FirstFireValue, mp::LastFireValue));
+            return Outcome::done();
+        }
+        if (name == "light.mode") {
+            const int mode = mouseModeOf(change);
+            if (mode != page_.panel().effect().mode)
+                page_.chooseLedMode(mode);
             return Outcome::done();
         }
         if (!missingLightSetting(name))

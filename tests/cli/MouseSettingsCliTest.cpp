@@ -111,7 +111,10 @@ TEST_F(MouseSettingsCliTest, EachSettingIsSavedAndShownBack) {
         // With a second left click the first one can change.
         {{"key2=Left Click", "key1=Copy (Ctrl+C)"}, "", [](M m) { return keyCode(m, 0, 0); }, 40},
         {{"key5=macro:Default/Paste"}, "", [](M m) { return keyCode(m, 0, 4); }, 50},
-        {{"light.mode=Constant"}, "", [](M m) { return m.curselmode; }, 2},
+        // The mouse's own modes: 12 is Constant, 8 and 13 are not among the shared panel's.
+        {{"light.mode=Constant"}, "", [](M m) { return m.curselmode; }, 12},
+        {{"light.mode=rainbow"}, "Rainbow", [](M m) { return m.curselmode; }, 8},
+        {{"light.mode=Mute"}, "", [](M m) { return m.curselmode; }, 13},
         {{"light.colour2=102030"}, "", [](M m) { return m.ledColours[1].colour; }, 0xFF102030},
         {{"light.brightness=6"}, "", [](M m) { return m.brightnessvalue; }, 6},
         {{"light.colour7.enabled=off"}, "false", [](M m) { return m.ledColours[6].enabled; }, 0},
