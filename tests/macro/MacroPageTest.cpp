@@ -319,6 +319,38 @@ TEST_F(MacroPageTest, TheInsertMenuAndThePopupAddAnItemAfterTheRow) {
     EXPECT_EQ(data.extVal[2], (MacroExtValue{12, 7}));
 }
 
+TEST_F(MacroPageTest, TheItemPopupTakesEscapeAsAKeyAndThenClosesWithIt) {
+    selectMacro(0, 0);
+    const MacroData before = store().groups[0].macros[0].data;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        CPopMacroSetWnd* popup = CPopMacroSetWnd::shown();
+        ASSERT_NE(popup, nullptr) << "no item popup";
+        auto* field = dynamic_cast<SkinCheckBox*>(
+            popup->findControl(QStringLiteral("chk_Modify_KeyboardValue")));
+        ASSERT_NE(field, nullptr);
+        field->widget()->setFocus();
+        QTest::keyClick(field->widget(), Qt::Key_Space); // armed from the keyboard
+        ASSERT_TRUE(popup->capturing());
+        key(QEvent::KeyPress, Qt::Key_Escape, 1);
+        key(QEvent::KeyRelease, Qt::Key_Escape, 1);
+        EXPECT_FALSE(popup->capturing());
+        EXPECT_EQ(field->text(), QStringLiteral("Escape"));
+        QTRY_COMPARE(QWidget::keyboardGrabber(), nullptr);
+        // Listening has ended: Escape now closes the popup.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        closed = CPopMacroSetWnd::shown() == nullptr || !popup->isVisible();
+    });
+    SkinNotify menu;
+    menu.type = QStringLiteral("MyMenuClick");
+    QString keyboard = QStringLiteral("menu_Macro_InsertKB");
+    menu.wParam = reinterpret_cast<qintptr>(&keyboard);
+    page().notify(menu);
+    pumpEvents(10);
+    EXPECT_TRUE(closed) << "Escape did not close the popup once its field had its key";
+    EXPECT_EQ(reloaded().groups[0].macros[0].data, before) << "a cancelled popup changed the macro";
+}
+
 TEST_F(MacroPageTest, TheRealItemPopupEditsARowWithACapturedKeyAndACutDelay) {
     selectMacro(0, 0);
     auto* row = dynamic_cast<SkinContainer*>(items()->itemAt(1));

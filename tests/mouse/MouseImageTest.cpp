@@ -122,20 +122,7 @@ TEST(MouseImageTest, LightingImageHoldsOnlyTheLightingAddresses) {
     EXPECT_FALSE(lighting.contains(1));
 }
 
-class MouseApplyTest : public ::testing::Test {
-protected:
-    MouseApplyTest()
-        : backend({{0x3151, 0x1441, "Tavro_Quenra-Rum1", 0, 16384, true, false}}, clock),
-          dev(backend, clock, target) {
-        DeviceRecord& record = dev.DeviceList[0];
-        EXPECT_TRUE(dev.OpenDevice(record));
-        target.set(record.WriteHandle);
-    }
-    ManualClock clock;
-    SimulatedBackend backend;
-    SharedWriteHandle target;
-    FindDev dev;
-};
+class MouseApplyTest : public ::testing::Test, protected test::SimulatedMouse {};
 
 TEST_F(MouseApplyTest, DeviceMemoryEqualsTheImage) {
     for (bool extended : {false, true}) {

@@ -71,15 +71,8 @@ std::vector<std::pair<std::string, std::string>> skinModeItems() {
     return items;
 }
 
-class MouseLedModeTest : public ::testing::Test {
+class MouseLedModeTest : public ::testing::Test, protected test::SimulatedMouse {
 protected:
-    MouseLedModeTest()
-        : backend({{0x3151, 0x1441, "Tavro_Quenra-Rum1", 0, 16384, true, false}}, clock),
-          dev(backend, clock, target) {
-        DeviceRecord& record = dev.DeviceList[0];
-        EXPECT_TRUE(dev.OpenDevice(record));
-        target.set(record.WriteHandle);
-    }
     void SetUp() override {
         fs::copy(sourceResDir() / "MouseKorv", dir.path() / "MouseKorv",
                  fs::copy_options::recursive);
@@ -93,10 +86,6 @@ protected:
     TempDir dir;
     MacroStore store{dir.path()};
     MousePageModel page{store};
-    ManualClock clock;
-    SimulatedBackend backend;
-    SharedWriteHandle target;
-    FindDev dev;
 };
 
 TEST_F(MouseLedModeTest, EveryModeIsAnItemOfTheListInCodeOrder) {

@@ -61,16 +61,8 @@ MouseConfigModel shortcutModel() {
     return model;
 }
 
-class MouseShortcutTest : public ::testing::Test {
+class MouseShortcutTest : public ::testing::Test, protected test::SimulatedMouse {
 protected:
-    MouseShortcutTest()
-        : backend({{0x3151, 0x1441, "Tavro_Quenra-Rum1", 0, 16384, true, false}}, clock),
-          dev(backend, clock, target) {
-        DeviceRecord& record = dev.DeviceList[0];
-        EXPECT_TRUE(dev.OpenDevice(record));
-        target.set(record.WriteHandle);
-    }
-
     int byte(int address) const { return memory_[std::size_t(address)]; }
     int word(int address) const { return byte(address) | byte(address + 1) << 8; }
 
@@ -95,10 +87,6 @@ protected:
         return strokes;
     }
 
-    ManualClock clock;
-    SimulatedBackend backend;
-    SharedWriteHandle target;
-    FindDev dev;
     std::vector<std::uint8_t> memory_;
 };
 

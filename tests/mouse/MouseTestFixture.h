@@ -4,13 +4,30 @@
 #pragma once
 
 #include "common/IniFile.h"
+#include "device/FindDev.h"
 #include "device/MouseFeatureProfile.h"
+#include "device/SimulatedBackend.h"
 #include "mouse/MouseConfigFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace varnix::test {
+
+// One simulated mouse (the first of the catalogue's family), opened as the write target.
+struct SimulatedMouse {
+    SimulatedMouse()
+        : backend({{0x3151, 0x1441, "Tavro_Quenra-Rum1", 0, 16384, true, false}}, clock),
+          dev(backend, clock, target) {
+        DeviceRecord& record = dev.DeviceList[0];
+        EXPECT_TRUE(dev.OpenDevice(record));
+        target.set(record.WriteHandle);
+    }
+    ManualClock clock;
+    SimulatedBackend backend;
+    SharedWriteHandle target;
+    FindDev dev;
+};
 
 // Keys 1 and 2 swapped on the device; six keys. LED_NUM decides the layout.
 inline MouseFeatureProfile fixtureFeature(bool withLeds) {
