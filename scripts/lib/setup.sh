@@ -22,6 +22,9 @@ VARNIX_PACKAGES=(
     fonts-wqy-microhei fonts-ipafont-gothic fonts-nanum fonts-noto-ui-core
     # The checks of the desktop entry, the AppStream data and the manual pages.
     desktop-file-utils appstream man-db
+    # The Debian packages (scripts/package): dpkg's tools, lintian, and ccache so that building
+    # them again compiles nothing.
+    dpkg-dev lintian file ccache
     # The real hidapi and udev paths tested against emulated hidraw devices (tests/hidraw/).
     umockdev gir1.2-umockdev-1.0 python3-gi
 )

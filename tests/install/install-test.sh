@@ -10,9 +10,17 @@ build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/opt/varnix-moved
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 fail() { echo "install test: $*" >&2; exit 1; }
+for program in "$prefix"/bin/*; do
+    [[ -z $(readelf -S "$program" | grep -E '\.(debug_info|symtab)\b') ]] ||
+        fail "--strip left symbols in $program"
+done
+# What only the Debian package holds stays out of a plain install.
+for file in share/doc/varnix/copyright share/doc/varnix/changelog.Debian.gz share/lintian; do
+    [[ ! -e $prefix/$file ]] || fail "$file installed outside the package"
+done
 res=$prefix/share/varnix/res
 [[ -f $res/MainWnd.xml ]] || fail "no resource tree under $res"
 [[ ! -e $res/sim && ! -e $res/README.md ]] || fail "development files installed"
@@ -22,7 +30,7 @@ res=$prefix/share/varnix/res
 
 # What a desktop and a packager look for.
 for file in share/man/man1/varnixctl.1.gz share/bash-completion/completions/varnixctl \
-    share/doc/varnix/copyright share/licenses/varnix/LICENSE lib/udev/rules.d/70-varnix.rules; do
+    share/licenses/varnix/LICENSE lib/udev/rules.d/70-varnix.rules; do
     [[ -s $prefix/$file ]] || fail "$file not installed"
 done
 if [[ -x $prefix/bin/varnix ]]; then
