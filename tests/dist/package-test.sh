@@ -32,14 +32,15 @@ done
 [[ $(field "$dbgsym" Section) == debug && $(field "$dbgsym" Auto-Built-Package) == debug-symbols ]] ||
     fail "the symbol package is not marked as one"
 
-# Owned by root, every time clamped to SOURCE_DATE_EPOCH, the members in order.
+# Owned by root, every file dated SOURCE_DATE_EPOCH, the members in order.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 for package in "$main" "$dbgsym"; do
     listing=$(dpkg-deb --contents "$package")
     [[ -z $(awk '$2 != "root/root"' <<<"$listing") ]] || fail "$package holds files not root's"
-    newest=$(dpkg-deb --fsys-tarfile "$package" | tar -t --full-time -v | awk '{print $4 "T" $5}' |
-        sort | tail -1)
-    [[ $(date -u -d "$newest" +%s) -le $epoch ]] || fail "$package has a file dated $newest"
+    dates=$(TZ=UTC dpkg-deb --fsys-tarfile "$package" | TZ=UTC tar -t --full-time -v |
+        awk '{print $4 "T" $5 "Z"}' | sort -u)
+    [[ $dates == "$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)" ]] ||
+        fail "$package has files dated $(xargs <<<"$dates"), not only $(date -u -d "@$epoch")"
     paths=$(dpkg-deb --fsys-tarfile "$package" | tar -t)
     [[ $paths == "$(LC_ALL=C sort <<<"$paths")" ]] || fail "the members of $package are not sorted"
 done
