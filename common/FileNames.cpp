@@ -6,14 +6,16 @@
 
 namespace varnix {
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
-    if (tail.size() > text.size())
-        return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - std::ptrdiff_t(tail.size()),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    return tail.size() <= text.size() &&
+           equalsIgnoringCase(text.substr(text.size() - tail.size()), tail);
 }
 
 std::string withExchangeExtension(std::string_view fileName, std::string_view extension,

@@ -9,6 +9,8 @@ namespace varnix {
 
 // Whether `text` ends with `tail`, letters compared without regard to case.
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail);
+// Whether two texts are equal when ASCII letters are compared without case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // A file name that ends with `extension` (".Light.Config"): unchanged when it does already,
 // otherwise the extension appended, and a trailing ".<defaultSuffix>" that the extension ends

@@ -2,13 +2,13 @@
 #include "cli/settings/LedPanelSettings.h"
 
 #include "common/Diagnostics.h"
+#include "common/FileNames.h"
 #include "lighting/LedMode.h"
 #include "lighting/LedPanelRules.h"
 #include "lighting/SharedLighting.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace varnix::cli {
 namespace {
@@ -25,13 +25,6 @@ constexpr std::array<std::string_view, 2> ColourTypeNames = {"single", "cycle"};
 
 bool byPosition(const LedPanelModel& panel) {
     return panel.panel().traits().modesByPosition;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // The modes a panel offers, as (value the panel stores, name): codes, or positions on the shared
@@ -61,7 +54,7 @@ std::string modeName(const LedPanelModel& panel) {
 template <std::size_t N>
 int choice(const Assignment& change, const std::array<std::string_view, N>& names) {
     for (std::size_t i = 0; i < N; ++i)
-        if (sameName(change.value, names[i]))
+        if (equalsIgnoringCase(change.value, names[i]))
             return static_cast<int>(i);
     std::string known;
     for (std::string_view name : names)
@@ -82,7 +75,7 @@ Outcome setMode(LedPanelModel& panel, const Assignment& change) {
     std::string known;
     for (const auto& [value, name] : panelModes(panel)) {
         known += (known.empty() ? "" : ", ") + std::string(name);
-        if (!sameName(change.value, name))
+        if (!equalsIgnoringCase(change.value, name))
             continue;
         // Choosing the mode shown changes nothing, as the page's list and options do.
         if (value == panel.effect().mode)

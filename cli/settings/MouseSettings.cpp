@@ -26,13 +26,13 @@
 #include "cli/settings/LedPanelSettings.h"
 #include "cli/settings/MouseSettingsKeys.h"
 #include "common/Diagnostics.h"
+#include "common/FileNames.h"
 #include "mouse/MouseDeviceValues.h"
 #include "mouse/MouseLedModes.h"
 #include "workspace/Workspace.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -95,11 +95,7 @@ int mouseModeOf(const Assignment& change) {
     for (int code = 0; code < mouseled::ModeCount; ++code) {
         const std::string name = mouseModeName(code);
         known += (code == 0 ? "" : ", ") + name;
-        if (std::equal(name.begin(), name.end(), change.value.begin(), change.value.end(),
-                       [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       }))
+        if (equalsIgnoringCase(name, change.value))
             return code;
     }
     throw UsageError(change.setting + " takes one of " + known + ", not \"" + change.value + "\"");

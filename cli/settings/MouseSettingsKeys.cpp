@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/settings/MouseSettingsKeys.h"
 
+#include "common/FileNames.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace varnix::cli {
 namespace {
@@ -10,13 +11,6 @@ namespace {
 namespace ks = mousekeysel;
 
 constexpr std::string_view MacroValuePrefix = "macro:";
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The codes of the popup's lists, tab by tab as the popup shows them.
 std::vector<int> listedCodes(const MouseFunctionTable& table) {
@@ -71,12 +65,12 @@ MouseKeyTarget mouseKeyTarget(const MousePageModel& page, int profile, int key,
     const MouseKeyBinding* binding = page.model().binding(profile, key);
     if (!binding)
         throw UsageError("the mouse has no " + change.setting);
-    if (sameIgnoringCase(std::string_view(change.value).substr(0, MacroValuePrefix.size()),
-                         MacroValuePrefix))
+    if (equalsIgnoringCase(std::string_view(change.value).substr(0, MacroValuePrefix.size()),
+                           MacroValuePrefix))
         return macroTarget(page, *binding, change);
     const MouseFunctionTable& table = page.functionTable();
     for (int code : listedCodes(table))
-        if (sameIgnoringCase(table.firstText(code), change.value))
+        if (equalsIgnoringCase(table.firstText(code), change.value))
             return {MouseKeyChoice::listItem(keyTabForCode(code), code),
                     binding->code == code && !binding->boundToMacro()};
     throw UsageError(change.setting + " takes a function of the key popup (" + listedNames(table) +
