@@ -25,8 +25,8 @@
 #include "mouse/MousePage.h"
 #include "mouse/PopMouseKeySel.h"
 #include "tests/app/UiFixture.h"
-#include "workspace/Workspace.h"
 #include "tests/support/QtWait.h"
+#include "workspace/Workspace.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -208,6 +208,44 @@ TEST_F(CrossPageTest, AMacroEditedOnTheMacroPageIsTheOneTheKeyboardWrites) {
     EXPECT_TRUE(popups.requests.empty()) << popups.requests.front().text.toStdString();
     EXPECT_EQ(macroFile().groups[0].macros[0].data.num, before + 2);
     EXPECT_GT(expectMemoryHoldsTheSavedFiles(DemoKeyboard), 100);
+}
+
+// A macro recorded from the keyboard (ended with the stop chord) is what the mouse writes next.
+TEST_F(CrossPageTest, AMacroRecordedOnTheMacroPageIsTheOneTheMouseWrites) {
+    Popups popups(0);
+    showMouse();
+    bindMouseKey(3, 1);
+    click(QStringLiteral("btn_Mouse_Apply"));
+
+    showMacros();
+    selectMacro(0, 1);
+    click(QStringLiteral("btn_Macro_Record"));
+    ASSERT_TRUE(macroPage().isRecording());
+    unsigned long time = 1000;
+    auto key = [&](QEvent::Type type, int evdev) {
+        QWidget* grabber = QWidget::keyboardGrabber();
+        ASSERT_NE(grabber, nullptr);
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, quint32(evdev + 8), 0, 0);
+        event.setTimestamp(time += 30);
+        QApplication::sendEvent(grabber, &event);
+    };
+    for (int evdev : {44, 45}) { // Z, X
+        key(QEvent::KeyPress, evdev);
+        key(QEvent::KeyRelease, evdev);
+    }
+    key(QEvent::KeyPress, 29); // Ctrl+Shift+Esc
+    key(QEvent::KeyPress, 42);
+    key(QEvent::KeyPress, 1);
+    ASSERT_FALSE(macroPage().isRecording());
+    const MacroData recorded = macroFile().groups[0].macros[1].data;
+    ASSERT_EQ(recorded.num, 4);
+    EXPECT_EQ(recorded.macVal[0], 0x1D); // Z
+    EXPECT_EQ(recorded.macVal[2], 0x1B); // X
+
+    showMouse();
+    click(QStringLiteral("btn_Mouse_Apply"));
+    EXPECT_TRUE(popups.requests.empty()) << popups.requests.front().text.toStdString();
+    EXPECT_GT(expectMemoryHoldsTheSavedFiles(DemoMouse), 100);
 }
 
 TEST_F(CrossPageTest, TheMouseKeepsItsBoundMacrosWhateverTheKeyboardSaves) {
