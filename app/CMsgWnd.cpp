@@ -33,7 +33,7 @@ void centerOver(SkinWindow& window, QWidget* parent) {
 
 CMsgWnd::CMsgWnd(int style, QWidget* parent)
     : SkinWindow(parent,
-                 (style == QuestionStyle ? Qt::Tool : Qt::Window) | Qt::FramelessWindowHint),
+                 (style == QuestionStyle ? Qt::Tool : Qt::Dialog) | Qt::FramelessWindowHint),
       style_(style) {
     answers_.insert(QStringLiteral("confirm_btn"), 1);
     answers_.insert(QStringLiteral("cancel_btn"), 0);

@@ -40,4 +40,64 @@ std::optional<int> LanguageTable::indexForMenuItem(std::string_view menuItem) {
     return std::nullopt;
 }
 
+namespace {
+
+struct LocaleLanguage {
+    std::string_view language; // ISO 639 code
+    std::string_view region;   // ISO 3166 code; empty: any region
+    int index;
+};
+
+// The more specific row first: a region row ahead of its language's catch-all.
+constexpr LocaleLanguage LocaleLanguages[] = {
+    {"zh", "TW", 19}, {"zh", "HK", 19}, {"zh", "MO", 19}, {"zh", "", 0},    {"en", "", 1},
+    {"fr", "", 2},    {"id", "", 3},    {"in", "", 3},    {"de", "", 4},    {"es", "", 5},
+    {"it", "", 6},    {"ru", "", 7},    {"tr", "", 8},    {"pt", "BR", 18}, {"pt", "", 9},
+    {"th", "", 10},   {"ko", "", 11},   {"ja", "", 12},   {"ar", "", 13},   {"pl", "", 14},
+    {"cs", "", 15},   {"sv", "", 16},   {"nl", "BE", 20}, {"nl", "", 17},   {"da", "", 21},
+    {"sl", "", 22},
+};
+
+bool isNeutralLocale(std::string_view locale) {
+    return locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.");
+}
+
+} // namespace
+
+std::optional<int> LanguageTable::indexForLocale(std::string_view locale) {
+    // language[_REGION][.codeset][@modifier]
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    if (isNeutralLocale(locale))
+        return std::nullopt;
+    const std::size_t underscore = locale.find_first_of("_-");
+    const std::string_view language = locale.substr(0, underscore);
+    const std::string_view region =
+        underscore == std::string_view::npos ? std::string_view() : locale.substr(underscore + 1);
+    for (const LocaleLanguage& row : LocaleLanguages)
+        if (row.language == language && (row.region.empty() || row.region == region))
+            return row.index;
+    return std::nullopt;
+}
+
+std::optional<int> LanguageTable::desktopIndex(const Environment& environment) {
+    std::string_view locale;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = environment(name); value && *value) {
+            locale = value;
+            break;
+        }
+    if (isNeutralLocale(locale.substr(0, locale.find('@'))))
+        return std::nullopt;
+    if (const char* list = environment("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            if (auto index = indexForLocale(rest.substr(0, colon)))
+                return index;
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    return indexForLocale(locale);
+}
+
 } // namespace varnix

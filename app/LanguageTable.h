@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,15 @@ public:
     static std::string_view fileName(int index);
     // The index of a menu item name, compared ignoring case; nothing for an unknown name.
     static std::optional<int> indexForMenuItem(std::string_view menuItem);
+
+    // The language of a POSIX locale name ("de_DE.UTF-8", "pt_BR", "zh_TW@x", "sv"); nothing for
+    // "C", "POSIX" or a language without a file.
+    static std::optional<int> indexForLocale(std::string_view locale);
+    // The desktop's language for the user interface, looked up with `environment` (getenv): the
+    // first of LANGUAGE's list that has a file, then LC_ALL, LC_MESSAGES or LANG, whichever is
+    // set first. LANGUAGE counts only when the locale is not "C" or "POSIX", as gettext has it.
+    using Environment = std::function<const char*(const char*)>;
+    static std::optional<int> desktopIndex(const Environment& environment);
 };
 
 } // namespace varnix

@@ -5,11 +5,28 @@
 #include "common/Diagnostics.h"
 #include "common/IniFile.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <utility>
 
 namespace varnix {
 
-Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {}
+namespace {
+
+// True when nothing at all is at `file`: the user has never had settings written.
+bool nothingAt(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+} // namespace
+
+Settings::Settings(std::filesystem::path file, LanguageTable::Environment environment)
+    : file_(std::move(file)), environment_(std::move(environment)) {
+    if (!environment_)
+        environment_ = [](const char* name) -> const char* { return std::getenv(name); };
+}
 
 void Settings::LoadSettings() {
     using namespace settingsfile;
@@ -21,6 +38,14 @@ void Settings::LoadSettings() {
         debugOutput(loadFailure_->detail + ": the settings are kept in memory only\n");
     }
     languageIndex_ = ini.getInt(SetSection, LanguageKey, 0);
+    // A first start speaks the desktop's language when there is a file for it; the choice is
+    // not written until some setting is.
+    languageFromDesktop_ = false;
+    if (nothingAt(file_))
+        if (const std::optional<int> desktop = LanguageTable::desktopIndex(environment_)) {
+            languageIndex_ = *desktop;
+            languageFromDesktop_ = true;
+        }
     dpiPopupEnabled_ = ini.getInt(SetSection, DpiPopEnKey, 0) != 0;
     updateCheckEnabled_ = ini.getInt(SetSection, UpdateCheckKey, 1) != 0;
     publicLed_.clear();
@@ -42,6 +67,7 @@ std::optional<int> Settings::SelectLanguage(std::string_view menuItem) {
     if (!index || *index == languageIndex_)
         return std::nullopt;
     languageIndex_ = *index;
+    languageFromDesktop_ = false;
     write(settingsfile::SetSection, settingsfile::LanguageKey, languageIndex_);
     return index;
 }
@@ -70,6 +96,16 @@ Outcome Settings::write(std::string_view section, std::string_view key, int valu
         return lastWrite_;
     }
     IniFile ini(file_);
+    // The first file written keeps the language the window shows, not the installed default.
+    if (languageFromDesktop_ && key != settingsfile::LanguageKey) {
+        lastWrite_ = ini.setString(settingsfile::SetSection, settingsfile::LanguageKey,
+                                   formatText("%d", languageIndex_));
+        if (!lastWrite_) {
+            debugOutput("cannot save " + file_.string() + ": " + lastWrite_.detail + "\n");
+            return lastWrite_;
+        }
+        languageFromDesktop_ = false;
+    }
     lastWrite_ = ini.setString(section, key, formatText("%d", value));
     if (!lastWrite_)
         debugOutput("cannot save " + file_.string() + ": " + lastWrite_.detail + "\n");

@@ -2,6 +2,7 @@
 // The user's settings kept in res/Set.ini: language, DPI popup, shared-lighting entries.
 #pragma once
 
+#include "app/LanguageTable.h"
 #include "common/Outcome.h"
 
 #include <filesystem>
@@ -27,13 +28,15 @@ inline constexpr std::string_view UpdateCheckMenuItem = "updatecheck";
 
 class Settings {
 public:
-    // `file` is the real path of Set.ini.
-    explicit Settings(std::filesystem::path file);
+    // `file` is the real path of Set.ini; `environment` looks up the desktop's locale
+    // variables (getenv when empty).
+    explicit Settings(std::filesystem::path file, LanguageTable::Environment environment = {});
 
     // Reads Language and DpiPopEn of "Set" and the whole "PublicLed" section. A missing file
-    // gives language 0, DPI popup off and no entries. A file that is there but cannot be read
-    // gives the same defaults and is never written over: the settings are then kept in memory
-    // only (see memoryOnly and takeLoadFailure).
+    // gives language 0 (or the installed default's), DPI popup off and no entries; when nothing
+    // is at `file` the language is the desktop's (LanguageTable::desktopIndex) if it has a file. A
+    // file that is there but cannot be read gives the same defaults and is never written over: the
+    // settings are then kept in memory only (see memoryOnly and takeLoadFailure).
     void LoadSettings();
 
     const std::filesystem::path& file() const { return file_; }
@@ -71,7 +74,9 @@ private:
     Outcome write(std::string_view section, std::string_view key, int value);
 
     std::filesystem::path file_;
+    LanguageTable::Environment environment_;
     int languageIndex_ = 0;
+    bool languageFromDesktop_ = false;
     bool dpiPopupEnabled_ = false;
     bool updateCheckEnabled_ = true;
     std::map<std::string, int> publicLed_;

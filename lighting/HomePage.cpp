@@ -86,11 +86,8 @@ void HomePage::build(const Outcome& loaded) {
 }
 
 void HomePage::layOut() {
-    positionedControls().clear();
-    bool opened = false;
-    const std::filesystem::path file = main_.resourceRoot() / homepage::LayoutFile;
-    LoadAndApplyPositionSheet(QString::fromStdString(file.string()), host()->manager(),
-                              positionedControls(), &opened);
+    const bool opened = layOutByPositionSheets(
+        main_.resourceRoot(), {homepage::LayoutFile, homepage::LightingLayoutFile});
     // Told once: the controls keep the places the skin gives them.
     if (!opened && !layoutWarned_) {
         layoutWarned_ = true;

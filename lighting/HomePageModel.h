@@ -18,8 +18,10 @@
 namespace varnix {
 
 namespace homepage {
-// Relative to the resource root.
-inline constexpr const char* LayoutFile = "Home/LightShow/PublicLed.json";
+// Relative to the resource root: the page's frame (the device picture's card, the lighting card,
+// the status line, Cancel and Apply), then the lighting controls inside their card.
+inline constexpr const char* LayoutFile = "Home/Home.json";
+inline constexpr const char* LightingLayoutFile = "Home/LightShow/PublicLed.json";
 inline constexpr const char* PictureFolder = "Home/LightShow/";
 inline constexpr const char* PictureName = "PublicLed";
 inline constexpr const char* PictureControl = "btn_PublicLed_DevShow";

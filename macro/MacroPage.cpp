@@ -131,7 +131,11 @@ bool MacroPage::ensureBuilt() {
     macroNode_ = SkinBuilder::splitRootFromChildren(readSkinText(res, MacroNodeFile));
     input_ = std::make_unique<MacroPageInput>(*this, tree_, root_);
     built_ = true;
-    // The page's layout file is the skin here; the macro file is read once, when first shown.
+    // The model's layout file places the controls over the skin's places; without it they keep
+    // the skin's, and the page says so. The macro file is read once, when first shown.
+    if (!layOutByPositionSheets(res, {LayoutFile}))
+        showOutcome(Outcome::failure(Status::Missing, macropage::Tip, macropage::JsonWarn,
+                                     (res / LayoutFile).string() + " cannot be opened"));
     showOutcome(model().open());
     rebuildTree();
     showSelection();

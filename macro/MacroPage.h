@@ -29,6 +29,7 @@ class SkinTreeNode;
 class MacroPage final : public ShellPage {
 public:
     static constexpr const char* PageSkin = "MacroPage.xml";
+    static constexpr const char* LayoutFile = "MacroKorv/Macro.json";
     static constexpr const char* GroupNodeFile = "node.xml";
     static constexpr const char* MacroNodeFile = "node2.xml";
     static constexpr const char* ItemRowFile = "listitem.xml";

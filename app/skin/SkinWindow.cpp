@@ -134,7 +134,46 @@ bool SkinWindow::sendMessage(int message, qintptr wParam, qintptr lParam) {
     return handled;
 }
 
+void SkinWindow::keepAboveOwner() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner == this)
+        return;
+    // The window manager keeps a transient window above its owner; Qt names the owner only when
+    // the owner's native window already exists, which it does not for a box shown at start.
+    if (QWindow* ownerHandle = owner->winId() ? owner->windowHandle() : nullptr)
+        if (QWindow* handle = windowHandle(); handle && handle->transientParent() != ownerHandle)
+            handle->setTransientParent(ownerHandle);
+    if (watchedOwner_ != owner) {
+        if (watchedOwner_)
+            watchedOwner_->removeEventFilter(this);
+        watchedOwner_ = owner;
+        owner->installEventFilter(this);
+    }
+}
+
+bool SkinWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Without a window manager nothing keeps a popup above its owner: an owner shown or raised
+    // later (the window opened after a message at start, or brought to the front from the tray
+    // or by a second start) would cover the popup and look frozen. The popup follows it up.
+    if (watched == watchedOwner_ && isVisible())
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ZOrderChange:
+        case QEvent::WindowActivate:
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible())
+                    raise();
+            });
+            break;
+        default:
+            break;
+        }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool SkinWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Show && isWindow())
+        keepAboveOwner();
     if (event->type() == MessageEvent::kind()) {
         const auto* message = static_cast<MessageEvent*>(event);
         handleMessage(message->message, message->wParam, message->lParam);

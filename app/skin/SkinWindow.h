@@ -66,6 +66,7 @@ protected:
     // Tags the built-in builder does not know ("VerticalLayoutEx" and the like).
     virtual SkinControl* createControl(const QString& tag);
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -75,7 +76,12 @@ protected:
     const SkinWindowInfo& windowInfo() const { return info_; }
 
 private:
+    // Names the owner window (the parent's window) as this window's transient parent and raises
+    // this window whenever the owner is shown or raised.
+    void keepAboveOwner();
+
     SkinManager manager_;
+    QPointer<QWidget> watchedOwner_;
     SkinControl* root_ = nullptr;
     SkinWindowInfo info_;
     QString skinError_;

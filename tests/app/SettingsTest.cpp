@@ -9,6 +9,7 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -28,8 +29,13 @@ protected:
     test::TempDir dir;
 };
 
+// A desktop with no locale set.
+const char* noLocale(const char*) {
+    return nullptr;
+}
+
 TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesNothing) {
-    Settings settings(file());
+    Settings settings(file(), noLocale);
     settings.LoadSettings();
     EXPECT_EQ(settings.languageIndex(), 0);
     EXPECT_EQ(settings.languageFileName(), "lan_cn.ini");
@@ -38,6 +44,83 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndCreatesNothing) {
     // Choosing the active language (0) writes nothing, not even a new file.
     EXPECT_EQ(settings.SelectLanguage("lan_cn"), std::nullopt);
     EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST(LanguageTableTest, LocaleNamesMapToTheirLanguageFiles) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"de_DE.UTF-8", 4},
+        {"de", 4},
+        {"fr_CA.UTF-8", 2},
+        {"pt_BR.UTF-8", 18},
+        {"pt_PT", 9},
+        {"pt", 9},
+        {"zh_TW.UTF-8", 19},
+        {"zh_HK", 19},
+        {"zh_CN.GB18030", 0},
+        {"nl_BE@euro", 20},
+        {"nl_NL", 17},
+        {"sv_SE", 16},
+        {"ja_JP.eucJP", 12},
+        {"ko_KR", 11},
+        {"id_ID", 3},
+        {"en_GB", 1},
+        {"C", std::nullopt},
+        {"C.UTF-8", std::nullopt},
+        {"POSIX", std::nullopt},
+        {"", std::nullopt},
+        {"fi_FI.UTF-8", std::nullopt},
+        {"dee_DE", std::nullopt},
+    };
+    for (const auto& [locale, index] : cases)
+        EXPECT_EQ(LanguageTable::indexForLocale(locale), index) << locale;
+}
+
+TEST(LanguageTableTest, DesktopLanguageFollowsThePosixOrderOfTheVariables) {
+    using Vars = std::map<std::string, std::string>;
+    const std::pair<Vars, std::optional<int>> cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, 4},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, 2},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "fr_FR"}, {"LC_ALL", "ja_JP"}}, 12},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_ALL", ""}}, 4}, // an empty variable is not set
+        // LANGUAGE's first language with a file wins, unless the locale is C.
+        {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fi:sv:de"}}, 16},
+        {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "sv"}}, std::nullopt},
+        {{{"LANG", "fi_FI.UTF-8"}}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& [vars, index] : cases) {
+        const auto lookup = [&vars](const char* name) -> const char* {
+            const auto found = vars.find(name);
+            return found == vars.end() ? nullptr : found->second.c_str();
+        };
+        std::string shown;
+        for (const auto& [name, value] : vars)
+            shown += name + "=" + value + " ";
+        EXPECT_EQ(LanguageTable::desktopIndex(lookup), index) << shown;
+    }
+}
+
+TEST_F(SettingsTest, FirstStartSpeaksTheDesktopLanguageAndKeepsItWhenASettingIsWritten) {
+    const auto german = [](const char* name) -> const char* {
+        return std::string_view(name) == "LANG" ? "de_DE.UTF-8" : nullptr;
+    };
+    Settings settings(file(), german);
+    settings.LoadSettings();
+    EXPECT_EQ(settings.languageIndex(), 4);
+    EXPECT_FALSE(fs::exists(file())) << "following the desktop writes nothing";
+
+    // The first setting written also stores the language shown, so the next start agrees.
+    EXPECT_TRUE(settings.SetPublicLedValue("LedMode", 2));
+    Settings next(file(), noLocale);
+    next.LoadSettings();
+    EXPECT_EQ(next.languageIndex(), 4);
+    EXPECT_EQ(next.publicLed().at("LedMode"), 2);
+
+    // Once a file is there, the desktop is not asked again: the user's choice stands.
+    test::writeTextFile(file(), "[Set]\nLanguage=2\n");
+    Settings chosen(file(), german);
+    chosen.LoadSettings();
+    EXPECT_EQ(chosen.languageIndex(), 2);
 }
 
 TEST_F(SettingsTest, LoadsLanguageDpiPopupAndPublicLedEntries) {

@@ -329,26 +329,45 @@ TEST_F(HomePageTest, CancelShowsTheFactoryEffectAndWritesNothing) {
     EXPECT_EQ(page().writesStarted(), 0);
 }
 
-// Every control the layout file names is placed where the file says (a control the file misplaces
+// Every control the layout files name is placed where the file says (a control a file misplaces
 // ends up without room and vanishes from the page).
-TEST_F(HomePageTest, TheLayoutFilePlacesEveryControl) {
+TEST_F(HomePageTest, TheLayoutFilesPlaceEveryControl) {
     open();
-    const nlohmann::json file =
-        nlohmann::json::parse(readTextFile(ui.root() / homepage::LayoutFile));
-    const nlohmann::json& entries = file.at("Controlinfo");
-    ASSERT_GT(entries.size(), 40u);
-    EXPECT_EQ(page().positionedControls().size(), qsizetype(entries.size()));
-    for (const nlohmann::json& entry : entries) {
-        const std::string name = entry.at("ctrlname").get<std::string>();
-        SkinControl* control = window->findControl(QString::fromStdString(name));
-        ASSERT_NE(control, nullptr) << name;
-        const std::vector<int> pos = entry.at("pos").get<std::vector<int>>();
-        EXPECT_EQ(control->widget()->geometry(), QRect(pos[0], pos[1], pos[2], pos[3])) << name;
+    std::size_t records = 0;
+    for (const char* name : {homepage::LayoutFile, homepage::LightingLayoutFile}) {
+        const nlohmann::json file = nlohmann::json::parse(readTextFile(ui.root() / name));
+        const nlohmann::json& entries = file.at("Controlinfo");
+        ASSERT_FALSE(entries.empty()) << name;
+        records += entries.size();
+        for (const nlohmann::json& entry : entries) {
+            const std::string control = entry.at("ctrlname").get<std::string>();
+            SkinControl* found = window->findControl(QString::fromStdString(control));
+            ASSERT_NE(found, nullptr) << name << ": " << control;
+            const std::vector<int> pos = entry.at("pos").get<std::vector<int>>();
+            EXPECT_EQ(found->widget()->geometry(), QRect(pos[0], pos[1], pos[2], pos[3]))
+                << name << ": " << control;
+        }
     }
+    EXPECT_GT(records, 40u);
+    EXPECT_EQ(page().positionedControls().size(), qsizetype(records));
+}
+
+// A model lays the page out its own way by its layout file alone.
+TEST_F(HomePageTest, TheFrameFollowsTheHomeLayoutFile) {
+    writeTextFile(
+        ui.root() / homepage::LayoutFile,
+        R"({"Containerinfo": {"containname": "PublicLed_Main", "width": 942, "height": 423,
+                "bkimage": "", "normalimage": "", "overimage": "", "downimage": ""},
+                      "Controlinfo": [{"type": "button", "ctrlname": "btn_PublicLed_Apply",
+                                       "pos": [600, 339, 200, 34]}]})");
+    open();
+    EXPECT_EQ(window->findControl(QStringLiteral("btn_PublicLed_Apply"))->widget()->geometry(),
+              QRect(600, 339, 200, 34));
+    EXPECT_TRUE(popups.requests.empty());
 }
 
 TEST_F(HomePageTest, AMissingLayoutFileIsToldOnceAndThePageStillWorks) {
-    fs::remove(ui.root() / homepage::LayoutFile);
+    fs::remove(ui.root() / homepage::LightingLayoutFile);
     open();
     ASSERT_EQ(popups.requests.size(), 1u);
     EXPECT_EQ(popups.requests[0].kind, PopupKind::PlainMessage);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace varnix::test {
 namespace {
@@ -576,6 +577,64 @@ TEST_F(MacroPageTest, ABoundMacroAsksBeforeDeletionAndBindingsShow) {
     page().notify(menu);
     EXPECT_EQ(reloaded().groups[0].macros.size(), 2u);
     EXPECT_EQ(page().model().selectedMacro(), 1);
+}
+
+} // namespace
+} // namespace varnix::test
+
+namespace varnix::test {
+namespace {
+
+// The page's layout file places its controls over the skin's places; without it the page says
+// so once and works on the skin's places.
+TEST(MacroPageLayoutTest, TheLayoutFilePlacesTheControlsAndAMissingOneIsTold) {
+    namespace fs = std::filesystem;
+    for (const bool present : {true, false}) {
+        UiFixture ui;
+        Popups popups;
+        const fs::path file = ui.root() / MacroPage::LayoutFile;
+        if (present)
+            writeTextFile(
+                file,
+                R"({"Containerinfo": {"containname": "Macro_Main", "width": 942, "height": 423,
+                "bkimage": "", "normalimage": "", "overimage": "", "downimage": ""},
+                "Controlinfo": [{"type": "button", "ctrlname": "btn_Macro_Delete",
+                                 "pos": [300, 56, 150, 32]}]})");
+        else
+            fs::remove(file);
+        CMainWnd& window = ui.open();
+        QTest::mouseClick(window.findControl(QStringLiteral("btn_Mac"))->widget(), Qt::LeftButton);
+        pumpEvents(20);
+        auto& page = static_cast<MacroPage&>(window.macroPage());
+        ASSERT_TRUE(page.isBuilt()) << present;
+        const QRect skinPlace(286, 56, 120, 32);
+        EXPECT_EQ(window.findControl(QStringLiteral("btn_Macro_Delete"))->widget()->geometry(),
+                  present ? QRect(300, 56, 150, 32) : skinPlace);
+        ASSERT_EQ(popups.requests.size(), present ? 0u : 1u);
+        if (!present) {
+            EXPECT_EQ(popups.requests[0].text, window.messageText(QStringLiteral("Json Warn")));
+        }
+        EXPECT_GT(page.model().treeIndexOf(0, 0), -1) << "the tree is shown either way";
+    }
+}
+
+// Every control the shipped file names is where the file says.
+TEST(MacroPageLayoutTest, TheShippedLayoutFilePlacesEveryControl) {
+    UiFixture ui;
+    const nlohmann::json file =
+        nlohmann::json::parse(readTextFile(ui.root() / MacroPage::LayoutFile));
+    CMainWnd& window = ui.open();
+    QTest::mouseClick(window.findControl(QStringLiteral("btn_Mac"))->widget(), Qt::LeftButton);
+    pumpEvents(20);
+    auto& page = static_cast<MacroPage&>(window.macroPage());
+    EXPECT_EQ(page.positionedControls().size(), qsizetype(file.at("Controlinfo").size()));
+    for (const nlohmann::json& entry : file.at("Controlinfo")) {
+        const std::string name = entry.at("ctrlname").get<std::string>();
+        SkinControl* control = window.findControl(QString::fromStdString(name));
+        ASSERT_NE(control, nullptr) << name;
+        const std::vector<int> pos = entry.at("pos").get<std::vector<int>>();
+        EXPECT_EQ(control->widget()->geometry(), QRect(pos[0], pos[1], pos[2], pos[3])) << name;
+    }
 }
 
 } // namespace
