@@ -3,8 +3,6 @@
 
 #include "app/CMsgWnd.h"
 
-#include <QMessageBox>
-
 namespace varnix {
 namespace {
 PopupService::Responder& responder() {
@@ -85,7 +83,9 @@ void PopupService::plainMessage(QWidget* parent, const QString& text) {
         responder()({PopupKind::PlainMessage, QString(), text, QString(), QString()});
         return;
     }
-    QMessageBox::information(parent, QString(), text, QMessageBox::Ok);
+    // The program's own box, in the window's look, with a blank caption (an empty one would keep
+    // the skin's) and one "OK".
+    CMsgWnd::MessageBoxChoice(parent, QStringLiteral(" "), text, {QStringLiteral("OK")}, 0);
 }
 
 } // namespace varnix

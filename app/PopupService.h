@@ -67,6 +67,7 @@ public:
     // The information box; returns at once.
     static void information(QWidget* parent, const QString& title, const QString& text,
                             const QString& buttonText = QString());
+    // A modal message with no caption and one "OK" button.
     static void plainMessage(QWidget* parent, const QString& text);
 
     // The language text of a key (the key itself when the texts lack it).

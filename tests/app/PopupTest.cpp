@@ -143,6 +143,39 @@ TEST(PopupTest, AChoiceAnswersTheIndexOfItsButtonLeftToRight) {
     }
 }
 
+// The plain message (a layout file that cannot be opened) is the program's own box: no caption,
+// the text, one "OK" that closes it; it waits for that answer.
+TEST(PopupTest, APlainMessageIsTheProgramsOwnBoxWithOneOk) {
+    UiFixture ui;
+    QString title = QStringLiteral("unset"), text;
+    QStringList shown;
+    QTimer::singleShot(30, [&] {
+        CMsgWnd* box = openBox();
+        if (!box)
+            return;
+        title = box->findControl(QStringLiteral("MessageTitle"))
+                    ? box->findControl(QStringLiteral("MessageTitle"))->text()
+                    : QString();
+        text = box->findControl(QStringLiteral("MessageText"))
+                   ? box->findControl(QStringLiteral("MessageText"))->text()
+                   : QString();
+        for (const char* name : {"extra_btn", "cancel_btn", "confirm_btn"})
+            if (SkinControl* button = box->findControl(QString::fromLatin1(name));
+                button && button->isControlVisible())
+                shown << button->text();
+        for (const char* name : {"extra_btn", "cancel_btn", "confirm_btn"})
+            if (SkinControl* button = box->findControl(QString::fromLatin1(name));
+                button && button->isControlVisible())
+                QTest::mouseClick(button->widget(), Qt::LeftButton);
+    });
+    const auto fallback = confirmLater(1000);
+    PopupService::plainMessage(nullptr, QStringLiteral("无法打开json文件"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("OK")});
+    EXPECT_TRUE(title.trimmed().isEmpty()) << title.toStdString();
+    EXPECT_EQ(text, QStringLiteral("无法打开json文件"));
+    EXPECT_EQ(openBox(), nullptr);
+}
+
 TEST(PopupTest, EscapeAnswersAChoiceWithItsCancelIndex) {
     UiFixture ui;
     QTimer::singleShot(30, [] {
