@@ -14,6 +14,7 @@
 #include "app/skin/SkinTabLayout.h"
 #include "common/Diagnostics.h"
 #include "keyboard/KeyboardFiles.h"
+#include "keyboard/KeyboardPageModel.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -87,6 +88,11 @@ void CMainWnd::ApplyLanguage(int index) {
     texts.mouseFunctionTexts = language_.codeTexts(languagefile::MouseFunctionPrefix, 10);
     texts.mouseKeyTexts = language_.codeTexts(languagefile::MouseKeyPrefix, 10);
     texts.keyFunctionNames = language_.codeTexts(languagefile::KeyFunctionPrefix, 16);
+    // The knobs are named as their menu names them.
+    for (int code = 0; code <= 0xFF; ++code)
+        if (const std::string id = scrollMenuTextId(code); !id.empty())
+            if (auto text = language_.text(languagefile::KeyboardUI, id))
+                texts.scrollNames.emplace(code, *text);
     texts.lockText = messageText(QString::fromLatin1(kbfiles::LockText)).toStdString();
     workspace_->setLanguage(std::move(texts));
     for (ShellPage* page :

@@ -55,20 +55,24 @@ QLineEdit { background: #15181D; color: #E6E8EC; border: 1px solid #3A404C; bord
             padding: 2px 6px; selection-background-color: #3D8BFD; }
 QLineEdit:focus { border: 2px solid #5A9DFF; padding: 1px 5px; }
 QComboBox { background: #15181D; color: #E6E8EC; border: 1px solid #3A404C; border-radius: 4px;
-            padding: 2px 8px; }
+            padding: 2px 8px; combobox-popup: 0; }
 QComboBox:focus { border: 2px solid #5A9DFF; padding: 1px 7px; }
 QComboBox::drop-down { border: none; width: 26px; subcontrol-origin: padding;
                        subcontrol-position: center right; }
-QComboBox QAbstractItemView { background: #23272F; color: #E6E8EC;
-                              selection-background-color: #3D8BFD; }
+QComboBox QAbstractItemView { background: #23272F; color: #E6E8EC; border: 1px solid #3A404C;
+                              selection-background-color: #3D8BFD; outline: none; }
+QComboBox QAbstractItemView::item { min-height: 24px; padding: 0 8px; }
 QSlider::groove:horizontal { height: 4px; background: #3A404C; border-radius: 2px; }
 QSlider::sub-page:horizontal { background: #3D8BFD; border-radius: 2px; }
 QSlider::handle:horizontal { background: #E6E8EC; width: 14px; margin: -5px 0; border-radius: 7px; }
 QSlider::handle:horizontal:focus { background: #FFFFFF; border: 2px solid #5A9DFF; width: 10px; }
 QSlider:focus { border: 1px solid #5A9DFF; border-radius: 4px; }
-QScrollBar:vertical { background: transparent; width: 8px; }
-QScrollBar::handle:vertical { background: #3A404C; border-radius: 4px; min-height: 24px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
+QScrollBar:vertical { background: #1B1F26; width: 8px; border: none; }
+QScrollBar::handle:vertical { background: #4A5160; border-radius: 4px; min-height: 24px; }
+QScrollBar:horizontal { background: #1B1F26; height: 8px; border: none; }
+QScrollBar::handle:horizontal { background: #4A5160; border-radius: 4px; min-width: 24px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; border: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 )";
 }
 

@@ -57,6 +57,11 @@ std::string scrollMenuItem(int scrollCode) {
     return {};
 }
 
+std::string scrollMenuTextId(int scrollCode) {
+    const std::string item = scrollMenuItem(scrollCode);
+    return item.empty() ? item : "KB_Scroll_" + item;
+}
+
 std::optional<int> scrollCodeOfMenuItem(const std::string& item) {
     for (const auto& [code, name] : ScrollMenuItems)
         if (item == name)
@@ -78,6 +83,11 @@ void KeyboardPageModel::setLockText(std::string text) {
 
 void KeyboardPageModel::setFunctionNames(std::map<int, std::string> names) {
     catalogue_.setLanguageNames(std::move(names));
+    rebuildKeyTexts();
+}
+
+void KeyboardPageModel::setScrollNames(std::map<int, std::string> names) {
+    catalogue_.setScrollLanguageNames(std::move(names));
     rebuildKeyTexts();
 }
 

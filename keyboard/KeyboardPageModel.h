@@ -88,6 +88,9 @@ public:
     // The chosen language's names of the function rows by code (media, system, lighting, lock,
     // no function); every binding's display text follows. Key caps keep the built-in names.
     void setFunctionNames(std::map<int, std::string> names);
+    // The chosen language's names of the scroll-knob functions by code, as the knob's menu
+    // shows them; the knobs' tooltips follow.
+    void setScrollNames(std::map<int, std::string> names);
 
     // The macro store changed: macro keys show the macros' names as they are now.
     void macrosChanged() { rebuildKeyTexts(); }
@@ -181,6 +184,9 @@ private:
 
 // The scroll menu item of each scroll-function code and back.
 std::string scrollMenuItem(int scrollCode);
+// The text id of the knob menu's item of a scroll code ("KB_Scroll_wheelup"); empty when the
+// menu has no such item.
+std::string scrollMenuTextId(int scrollCode);
 std::optional<int> scrollCodeOfMenuItem(const std::string& item);
 
 } // namespace varnix

@@ -154,8 +154,22 @@ KeyFunctionCatalogue::builtInKeyName(int code,
     return entry->second.displayText;
 }
 
+void KeyFunctionCatalogue::setScrollLanguageNames(std::map<int, std::string> names) {
+    scrollLanguageNames_ = std::move(names);
+}
+
 std::string KeyFunctionCatalogue::scrollDisplayName(int code) const {
+    if (const auto name = scrollLanguageNames_.find(code);
+        name != scrollLanguageNames_.end() && scrollFunctions_.count(code))
+        return name->second;
     return displayTextOf(scrollFunctions_, code);
+}
+
+std::vector<int> KeyFunctionCatalogue::languageNamedCodes() {
+    std::vector<int> codes;
+    for (const FunctionRow& row : kFixedFunctionRows)
+        codes.push_back(row.code);
+    return codes;
 }
 
 } // namespace varnix

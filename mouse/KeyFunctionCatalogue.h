@@ -51,8 +51,15 @@ public:
     // brings the built-in names back.
     void setLanguageNames(std::map<int, std::string> names);
 
+    // Names of the chosen language for the scroll-knob rows, by code: the texts the knob's menu
+    // shows. An empty map brings the built-in names back.
+    void setScrollLanguageNames(std::map<int, std::string> names);
+
     // Display text of a scroll-knob function code, or "Unknown Key".
     std::string scrollDisplayName(int code) const;
+
+    // The codes of the function rows that take their names from the language.
+    static std::vector<int> languageNamedCodes();
 
     // All key functions and the scroll-knob functions, by ascending code.
     const std::map<int, KeyFunctionEntry>& keyFunctions() const { return keyFunctions_; }
@@ -62,6 +69,7 @@ private:
     void applyLanguageNames();
 
     std::map<int, std::string> languageNames_;
+    std::map<int, std::string> scrollLanguageNames_;
     std::map<int, KeyFunctionEntry> keyFunctions_;
     std::map<int, KeyFunctionEntry> scrollFunctions_;
 };

@@ -121,6 +121,7 @@ void Workspace::applyLanguage(KeyboardPageModel& keyboard) const {
     if (!languageSet_)
         return;
     keyboard.setFunctionNames(language_.keyFunctionNames);
+    keyboard.setScrollNames(language_.scrollNames);
     keyboard.setLockText(language_.lockText);
 }
 

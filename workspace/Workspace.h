@@ -52,6 +52,7 @@ struct WorkspaceLanguage {
     std::map<int, std::string> mouseFunctionTexts; // the mouse functions' long texts by code
     std::map<int, std::string> mouseKeyTexts;      // their button texts by code
     std::map<int, std::string> keyFunctionNames;   // the keyboard's function rows by code
+    std::map<int, std::string> scrollNames;        // the keyboard's knob functions by code
     std::string lockText;                          // the keyboard's lock switches ("btn_En")
 };
 

@@ -4,8 +4,11 @@
 #include "app/skin/SkinManager.h"
 #include "app/skin/SkinNotify.h"
 
+#include <QAbstractItemView>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <algorithm>
 
 namespace varnix {
@@ -13,6 +16,8 @@ namespace {
 
 // Where an item keeps the text id its text comes from.
 constexpr int TextIdRole = Qt::UserRole + 1;
+// Room beside the widest item of an open list.
+constexpr int PopupSideRoom = 8;
 
 } // namespace
 
@@ -111,8 +116,51 @@ int SkinCombo::itemOverflow(int index) const {
 
 void SkinCombo::showPopup() {
     sendNotify(QString::fromLatin1(notify::PreDropDown));
+    QAbstractItemView* list = view();
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideNone);
+    int widest = 0;
+    for (int index = 0; index < count(); ++index)
+        widest =
+            std::max(widest, list->sizeHintForIndex(model()->index(index, modelColumn())).width());
+    const int strip = count() > maxVisibleItems()
+                          ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                          : 0;
+    list->setMinimumWidth(widest + strip + 2 * list->frameWidth() + PopupSideRoom);
     QComboBox::showPopup();
+    fitPopup();
+    // The rows take their final height when the list has been polished and laid out.
+    QTimer::singleShot(0, this, [this] {
+        if (view()->isVisible())
+            fitPopup();
+    });
     sendNotify(QString::fromLatin1(notify::DropDown));
+}
+
+void SkinCombo::fitPopup() {
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    if (!popup || popup == window())
+        return;
+    const int rows = std::min(count(), maxVisibleItems());
+    int content = 0;
+    for (int row = 0; row < rows; ++row)
+        content += list->visualRect(model()->index(row, modelColumn())).height();
+    // What the popup has around its rows: frames and margins.
+    const int around = popup->height() - list->viewport()->height();
+    const int wanted = content + around;
+    if (wanted == popup->height())
+        return;
+    QRect area = popup->geometry();
+    area.setHeight(wanted);
+    if (const QScreen* screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (area.bottom() > room.bottom())
+            area.moveBottom(room.bottom());
+        if (area.top() < room.top())
+            area.moveTop(room.top());
+    }
+    popup->setGeometry(area);
 }
 
 } // namespace varnix

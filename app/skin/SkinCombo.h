@@ -34,7 +34,12 @@ public:
     int itemOverflow(int index) const;
 
 protected:
+    // The list opens as wide as its widest item and tall enough for every item up to
+    // maxVisibleItems whole rows; longer lists scroll by whole rows, never sideways.
     void showPopup() override;
+
+private:
+    void fitPopup();
 
 private:
     int last_ = -1;

@@ -193,6 +193,8 @@ bool SkinControl::setAttribute(const QString& attributeName, const QString& valu
         endEllipsis_ = skinBool(value);
     } else if (name == QLatin1String("midellipsis")) {
         midEllipsis_ = skinBool(value);
+    } else if (name == QLatin1String("shrinktext")) {
+        shrinkText_ = skinBool(value);
     } else if (name == QLatin1String("cursor")) {
         self_->setCursor(value.trimmed().toLower() == QLatin1String("hand") ? Qt::PointingHandCursor
                                                                             : Qt::ArrowCursor);
@@ -306,11 +308,26 @@ QSize SkinControl::estimateSize() const {
     return {width, fixedHeight_ > 0 ? fixedHeight_ : height};
 }
 
+QFont SkinControl::textFont() const {
+    QFont font = controlFont();
+    if (!shrinkText_ || wordBreak_ || text_.isEmpty())
+        return font;
+    const int room = self_->rect().marginsRemoved(textPadding_).width();
+    const qreal full = font.pointSizeF() > 0 ? font.pointSizeF() : qreal(font.pixelSize());
+    const bool points = font.pointSizeF() > 0;
+    for (qreal size = full; size >= full * 0.75; size -= 0.5) {
+        points ? font.setPointSizeF(size) : font.setPixelSize(int(size));
+        if (QFontMetrics(font).horizontalAdvance(text_) <= room)
+            return font;
+    }
+    return font;
+}
+
 int SkinControl::textOverflow() const {
     if (text_.isEmpty())
         return 0;
     const QRect area = self_->rect().marginsRemoved(textPadding_);
-    const QFontMetrics metrics(controlFont());
+    const QFontMetrics metrics(textFont());
     if (wordBreak_)
         return std::max(
             0, metrics.boundingRect(QRect(0, 0, area.width(), INT_MAX / 2), textFlags(), text_)
@@ -368,14 +385,14 @@ void SkinControl::paintText(QPainter& painter, const QColor& color) const {
     if (text_.isEmpty())
         return;
     const QRect area = self_->rect().marginsRemoved(textPadding_);
-    painter.setFont(controlFont());
+    const QFont font = textFont();
+    painter.setFont(font);
     painter.setPen(color);
     QString shown = text_;
     // Names that differ only at their end (model names of one family) keep both ends.
-    if ((midEllipsis_ || endEllipsis_) && !wordBreak_)
-        shown =
-            QFontMetrics(controlFont())
-                .elidedText(text_, midEllipsis_ ? Qt::ElideMiddle : Qt::ElideRight, area.width());
+    if (elidesText())
+        shown = QFontMetrics(font).elidedText(
+            text_, midEllipsis_ ? Qt::ElideMiddle : Qt::ElideRight, area.width());
     painter.drawText(area, textFlags(), shown);
 }
 

@@ -41,8 +41,8 @@ public:
     // Understood by every control: name, pos "l,t,r,b", width, height, minwidth, minheight,
     // maxwidth, maxheight, float, visible, enabled, text, textid, tooltip, userdata, padding,
     // bkcolor, bordercolor, bordersize, borderround, bkimage, textcolor, disabledtextcolor,
-    // font, align, valign, textpadding, wordbreak, endellipsis, midellipsis, cursor, tooltipid,
-    // tabstop, noprefix.
+    // font, align, valign, textpadding, wordbreak, endellipsis, midellipsis, shrinktext, cursor,
+    // tooltipid, tabstop, noprefix.
     virtual bool setAttribute(const QString& name, const QString& value);
     // Sets every pair of a list in order; returns the names nobody understood.
     QStringList setAttributeList(const QList<QPair<QString, QString>>& pairs);
@@ -90,6 +90,12 @@ public:
     // padding): in width on one line, or in height for a control that breaks lines; 0 when it
     // fits.
     int textOverflow() const;
+    // Whether a text too long for one line is drawn cut short with "…" (the whole text then
+    // belongs in the tooltip).
+    bool elidesText() const { return (midEllipsis_ || endEllipsis_) && !wordBreak_; }
+    // The font the text is drawn in: the control's font, made smaller (down to three quarters
+    // of its size) where "shrinktext" is set and the one-line text would not fit otherwise.
+    QFont textFont() const;
     // Called after the window's fonts were rebuilt.
     virtual void fontsChanged();
 
@@ -147,6 +153,7 @@ private:
     bool wordBreak_ = false;
     bool endEllipsis_ = false;
     bool midEllipsis_ = false;
+    bool shrinkText_ = false;
 
     static constexpr int QWIDGETSIZE_MAX_VALUE = (1 << 24) - 1;
 };

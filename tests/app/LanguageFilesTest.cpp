@@ -4,6 +4,7 @@
 #include "app/LanguageLoad.h"
 #include "app/LanguageTable.h"
 #include "common/IniFile.h"
+#include "mouse/KeyFunctionCatalogue.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -26,14 +27,14 @@ fs::path languageFile(std::string_view name) {
 }
 
 // Texts that stay as they are in every language: the product's name, units and key names.
-const std::set<std::string> SameEverywhere = {"Varnix", "DPI",  "Fn + F1 … F12",
-                                              "DPI+",   "DPI-", "Alt+Tab"};
+const std::set<std::string> SameEverywhere = {"Varnix",  "DPI", "Fn + F1 … F12", "DPI+",  "DPI-",
+                                              "Alt+Tab", "Fn",  "\u20AC",        "\u00A5"};
 // Words that are the same in some languages on purpose, or borrowed as they are.
 const std::set<std::string> SameInSome = {
     "OK",     "Neon",   "Hex",     "Macro",      "Macros",   "Mouse",   "Keyboard", "Media",
     "Home",   "System", "Version", "Version %1", "Website",  "Licence", "TYPE",     "ITEM",
     "ACTION", "Effect", "Zones",   "Direction",  "Distance", "Special", "Error",    "Manual:",
-    "Vol+",   "Vol-",   "Double",  "Stop",       "Mail"};
+    "Vol+",   "Vol-",   "Double",  "Stop",       "Mail",     "BOSS"};
 
 // The sections of texts a person reads (not the face, sizes or widths).
 bool translated(std::string_view section) {
@@ -80,7 +81,13 @@ TEST_P(LanguageFilesTest, HasEveryKeyOfEnglishTranslatedAndWithinTheLineBuffer) 
         EXPECT_EQ(IniFile::fitToBuffer(line, languagefile::SectionLineBuffer), line)
             << entry.file << ":" << number << " is cut";
 
-    EXPECT_FALSE(LanguageFile::read(file).fontName.empty()) << "no face named";
+    // Every function row named from the language has its name here.
+    const LanguageFile read = LanguageFile::read(file);
+    const std::map<int, std::string> names = read.codeTexts(languagefile::KeyFunctionPrefix, 16);
+    for (int code : KeyFunctionCatalogue::languageNamedCodes())
+        EXPECT_TRUE(names.count(code)) << entry.file << " names no function " << std::hex << code;
+
+    EXPECT_FALSE(read.fontName.empty()) << "no face named";
     // It reads whole: the window has nothing to say about it.
     const LoadedLanguage loaded = loadLanguage(file.parent_path(), entry.index);
     EXPECT_TRUE(loaded.brokenFile.empty()) << ::testing::PrintToString(loaded.texts.faults);

@@ -3,6 +3,8 @@
 // control in the language's own font, after the file's width fixes.
 #include "app/About.h"
 #include "app/LanguageTable.h"
+#include "app/Startup.h"
+#include "app/skin/FitCheck.h"
 #include "app/skin/SkinCombo.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinTabLayout.h"
@@ -46,34 +48,23 @@ const std::vector<View>& views() {
     return all;
 }
 
-std::string misfit(const std::string& view, const SkinControl& control, const QString& text,
-                   int lacking) {
-    return view + ": " + control.name().toStdString() + " \"" + text.toStdString() + "\" lacks " +
-           std::to_string(lacking) + " px of " + std::to_string(control.widget()->width());
-}
-
-// The shown controls whose language text does not fit, as "view: control "text"". Texts the
-// pages set themselves count where they come from the language too: the mouse's key buttons
-// and every item of a drop-down. In a popup every text counts.
+// The shown controls whose text does not fit, as "view: control "text" lacks ...": the language
+// texts and the texts the pages set at run time on a page, every text in a popup.
 std::vector<std::string> misfits(QWidget* window, const std::string& view, bool everyText = false) {
     std::vector<std::string> found;
-    for (QWidget* widget : window->findChildren<QWidget*>()) {
-        auto* control = dynamic_cast<SkinControl*>(widget);
-        if (!control || !widget->isVisibleTo(window) || widget->width() <= 0)
-            continue;
-        if (auto* combo = dynamic_cast<SkinCombo*>(widget)) {
-            for (int item = 0; item < combo->count(); ++item)
-                if (const int lacking = combo->itemOverflow(item); lacking > 0)
-                    found.push_back(misfit(view, *control, combo->itemText(item), lacking));
-            continue;
-        }
-        const bool languageText = everyText || !control->textId().isEmpty() ||
-                                  control->name().startsWith(QLatin1String("btn_MouseKey_"));
-        if (!languageText || control->text().isEmpty())
-            continue;
-        if (const int lacking = control->textOverflow(); lacking > 0)
-            found.push_back(misfit(view, *control, control->text(), lacking));
-    }
+    const QStringList lines = FitCheck::textMisfits(window, QString::fromStdString(view),
+                                                    everyText ? FitCheck::Scope::EveryText
+                                                              : FitCheck::Scope::LanguageTexts);
+    for (const QString& line : lines)
+        found.push_back(line.toStdString());
+    return found;
+}
+
+// The shown drop-downs whose opened list hides part of an item.
+std::vector<std::string> listMisfits(QWidget* window, const std::string& view) {
+    std::vector<std::string> found;
+    for (const QString& line : FitCheck::listMisfits(window, QString::fromStdString(view)))
+        found.push_back(line.toStdString());
     return found;
 }
 
@@ -136,7 +127,12 @@ std::string report(const std::vector<std::string>& lines) {
     return text;
 }
 
-class LanguageFitTest : public ::testing::TestWithParam<LanguageEntry> {};
+// The window in the program's theme, as a person sees it (lists and scroll strips included).
+class LanguageFitTest : public ::testing::TestWithParam<LanguageEntry> {
+protected:
+    void SetUp() override { qApp->setStyleSheet(themeStyleSheetWithImages()); }
+    void TearDown() override { qApp->setStyleSheet(QString()); }
+};
 
 TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
     // Chosen at an earlier start, as after a restart.
@@ -144,6 +140,7 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
                  "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
     CMainWnd& window = ui.open();
     std::vector<std::string> all;
+    std::vector<std::string> lists;
     for (const View& view : views()) {
         for (const char* name : view.clicks) {
             SkinControl* control = window.findControl(QString::fromLatin1(name));
@@ -153,9 +150,13 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
         }
         const std::vector<std::string> here = misfits(&window, view.name);
         all.insert(all.end(), here.begin(), here.end());
+        const std::vector<std::string> shortLists = listMisfits(&window, view.name);
+        lists.insert(lists.end(), shortLists.begin(), shortLists.end());
     }
     EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
                              << " texts are cut off:" << report(all);
+    EXPECT_TRUE(lists.empty()) << GetParam().file << ": " << lists.size()
+                               << " drop-down lists hide items:" << report(lists);
 }
 
 TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
@@ -185,6 +186,7 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
         window, [&] { click(window, QStringLiteral("btn_KBKey_Q")); },
         [&](SkinWindow& popup) {
             add(tabMisfits(popup, "keyboard key popup", QStringLiteral("opt_KBSet_")));
+            add(listMisfits(&popup, "keyboard key popup"));
         }))
         << "no keyboard key popup";
 
@@ -198,6 +200,7 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
                 types->setCurrentIndex(type);
                 pumpEvents(5);
                 add(misfits(&popup, "macro item popup " + std::to_string(type), true));
+                add(listMisfits(&popup, "macro item popup " + std::to_string(type)));
             }
         }))
         << "no macro item popup";

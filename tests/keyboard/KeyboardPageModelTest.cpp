@@ -283,6 +283,22 @@ TEST_F(KeyboardPageModelTest, LanguageNamesReachBindingsAndFnTextsButNotTheKeyCa
     EXPECT_EQ(key("btn_KBKey_Q").displayText, "Volume Up");
 }
 
+TEST_F(KeyboardPageModelTest, KnobTooltipsUseTheTextsOfTheKnobMenu) {
+    model.setKnob("btn_scr0", 2);
+    model.setKnob("btn_scr1", 10);
+    model.setScrollNames({{2, "Nach oben rollen"}, {10, "Dunkler"}});
+    // Set before and after the names: both follow the language.
+    EXPECT_EQ(model.tooltip("btn_scr0"), "Nach oben rollen");
+    EXPECT_EQ(model.tooltip("btn_scr1"), "Dunkler");
+    model.setKnob("btn_scr0", 10);
+    EXPECT_EQ(model.tooltip("btn_scr0"), "Dunkler");
+    // A code the knob has no row for stays unknown, whatever the language names.
+    model.setScrollNames({{11, "Elf"}});
+    EXPECT_NE(model.tooltip("btn_scr1"), "Dunkler");
+    EXPECT_EQ(scrollMenuTextId(2), "KB_Scroll_wheelup");
+    EXPECT_EQ(scrollMenuTextId(11), "");
+}
+
 TEST_F(KeyboardPageModelTest, TheCrossReferenceListsEachProfileThatPlaysAMacro) {
     model.assignKey("btn_KBKey_F2", macroChoice(0));
     model.selectProfile(2);
