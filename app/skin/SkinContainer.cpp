@@ -180,11 +180,13 @@ void SkinContainer::relayout() {
         return;
     inRelayout_ = true;
     for (SkinControl* item : std::as_const(items_))
-        if (item->isFloat())
+        if (item->isFloat()) {
             item->widget()->setGeometry(
                 item->posRect().isNull()
                     ? QRect(item->widget()->pos(), QSize(item->fixedWidth(), item->fixedHeight()))
                     : item->posRect());
+            item->refreshToolTip();
+        }
     placeItems(contentArea());
     inRelayout_ = false;
     update();
@@ -194,8 +196,10 @@ void SkinContainer::placeItems(const QRect& area) {
     if (kind_ == Kind::Free) {
         // Items that are not floating fill the container, as in a plain container.
         for (SkinControl* item : std::as_const(items_))
-            if (!item->isFloat())
+            if (!item->isFloat()) {
                 item->widget()->setGeometry(area.marginsRemoved(item->padding()));
+                item->refreshToolTip();
+            }
         return;
     }
     const bool horizontal = kind_ == Kind::Horizontal;
@@ -246,6 +250,7 @@ void SkinContainer::placeItems(const QRect& area) {
             cursor += along + pad.bottom() + childPadding_;
         }
         item->widget()->setGeometry(geometry);
+        item->refreshToolTip();
     }
 }
 

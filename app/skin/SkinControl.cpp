@@ -132,7 +132,9 @@ bool SkinControl::setAttribute(const QString& attributeName, const QString& valu
     } else if (name == QLatin1String("textid")) {
         setTextId(value);
     } else if (name == QLatin1String("tooltip")) {
+        ownToolTip_ = value;
         self_->setToolTip(value);
+        refreshToolTip();
     } else if (name == QLatin1String("tooltipid")) {
         setToolTipId(value);
     } else if (name == QLatin1String("tabstop")) {
@@ -220,6 +222,7 @@ void SkinControl::setText(const QString& text) {
         return;
     text_ = text;
     textChanged();
+    refreshToolTip();
     self_->update();
 }
 
@@ -240,8 +243,31 @@ void SkinControl::reloadText() {
         if (auto text = manager_->queryText(textId_))
             setText(*text);
     if (!toolTipId_.isEmpty())
-        if (auto tip = manager_->queryText(toolTipId_))
+        if (auto tip = manager_->queryText(toolTipId_)) {
+            ownToolTip_ = *tip;
             self_->setToolTip(*tip);
+        }
+    refreshToolTip();
+}
+
+void SkinControl::refreshToolTip() {
+    if (!elidesText())
+        return;
+    const bool cut = !text_.trimmed().isEmpty() && textOverflow() > 0;
+    if (!cut) {
+        // A tooltip the page set itself stays; the one that only named the cut text goes.
+        if (self_->toolTip() == ownToolTip_ + wholeTextLine_)
+            self_->setToolTip(ownToolTip_);
+        wholeTextLine_.clear();
+        return;
+    }
+    if (ownToolTip_.trimmed() == text_.trimmed()) {
+        wholeTextLine_.clear();
+        self_->setToolTip(ownToolTip_);
+        return;
+    }
+    wholeTextLine_ = ownToolTip_.isEmpty() ? text_.trimmed() : QLatin1Char('\n') + text_.trimmed();
+    self_->setToolTip(ownToolTip_ + wholeTextLine_);
 }
 
 void SkinControl::setControlVisible(bool visible) {
@@ -269,6 +295,7 @@ void SkinControl::setPos(const QRect& rect) {
     if (float_)
         self_->setGeometry(rect);
     relayoutParent();
+    refreshToolTip();
 }
 
 void SkinControl::setFloat(bool floating) {
@@ -345,6 +372,7 @@ QFont SkinControl::controlFont() const {
 void SkinControl::fontsChanged() {
     if (manager_)
         self_->setFont(controlFont());
+    refreshToolTip();
     self_->update();
 }
 

@@ -98,6 +98,10 @@ public:
     QFont textFont() const;
     // Called after the window's fonts were rebuilt.
     virtual void fontsChanged();
+    // A control that draws its text cut short with "…" names the whole text in its tooltip,
+    // on a line after the tooltip it has of its own. Called when the text, font or place
+    // changes, and by the container that gives it a new size.
+    void refreshToolTip();
 
     // Sends a notification with this control as the sender to its window.
     void sendNotify(const QString& type, qintptr wParam = 0, qintptr lParam = 0);
@@ -131,6 +135,8 @@ private:
     QString text_;
     QString textId_;
     QString toolTipId_;
+    QString ownToolTip_;
+    QString wholeTextLine_;
     QString userData_;
     bool visible_ = true;
     bool float_ = false;

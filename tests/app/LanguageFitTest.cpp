@@ -8,9 +8,12 @@
 #include "app/skin/SkinCombo.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinTabLayout.h"
+#include "app/skin/SkinTree.h"
 #include "lighting/CPopColorWnd.h"
 #include "macro/CPopMacroSetWnd.h"
 #include "macro/MacroData.h"
+#include "macro/MacroPage.h"
+#include "mouse/PopMouseKeySel.h"
 #include "tests/app/UiFixture.h"
 
 #include <QApplication>
@@ -210,6 +213,87 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
     about.show();
     pumpEvents(5);
     add(misfits(&about, "about", true));
+
+    EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
+                             << " texts are cut off:" << report(all);
+}
+
+// Texts the pages write at run time: the keys' names of macros, the lighting panels in each of
+// their modes (two, three or four direction buttons), the bound keys of a macro, the version
+// window. A text cut short with "…" counts as fitting only when its tooltip holds it whole.
+TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
+    UiFixture ui(demoDevices(),
+                 "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
+    CMainWnd& window = ui.open();
+    std::vector<std::string> all;
+    auto add = [&all](const std::vector<std::string>& found) {
+        all.insert(all.end(), found.begin(), found.end());
+    };
+
+    // Two macros whose names start alike, on two mouse keys.
+    click(window, QStringLiteral("btn_display0"));
+    for (const auto& [key, macro] : {std::pair{2, 0}, std::pair{3, 1}}) {
+        const int chosen = macro;
+        PopMouseKeySel::setResponder([chosen](const KeyOpening&) -> std::optional<MouseKeyChoice> {
+            return MouseKeyChoice::macro(0, chosen);
+        });
+        click(window, QStringLiteral("btn_MouseKey_Click%1").arg(key));
+    }
+    PopMouseKeySel::setResponder({});
+    add(misfits(&window, "mouse with macros"));
+    // The keys are told apart: by their texts, and where a text is cut, by the tooltip that
+    // names the macro whole (the fit check above holds each key to that).
+    const QString first = window.findControl(QStringLiteral("btn_MouseKey_Click2"))->text();
+    const QString second = window.findControl(QStringLiteral("btn_MouseKey_Click3"))->text();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("M:"))) << first.toStdString();
+
+    // Each effect of each lighting panel.
+    const std::vector<View> lit = {
+        {"mouse lighting", {"btn_display0", "opt_Mouse_TabLight"}},
+        {"keyboard lighting", {"btn_display1", "opt_KB_ViewLight"}},
+        {"pad", {"btn_display2"}},
+    };
+    for (const View& view : lit) {
+        for (const char* name : view.clicks)
+            click(window, QString::fromLatin1(name));
+        auto* modes = [&]() -> SkinCombo* {
+            for (SkinCombo* combo : window.findChildren<SkinCombo*>())
+                if (combo->name().endsWith(QLatin1String("Led_LedMode")) && combo->isVisible())
+                    return combo;
+            return nullptr;
+        }();
+        ASSERT_NE(modes, nullptr) << view.name;
+        for (int mode = 0; mode < modes->count(); ++mode) {
+            modes->setCurrentIndex(mode);
+            pumpEvents(5);
+            add(misfits(&window,
+                        std::string(view.name) + " " + modes->itemText(mode).toStdString()));
+        }
+    }
+    click(window, QStringLiteral("btn_console"));
+    for (int mode = 0; window.findControl(QStringLiteral("opt_PublicLed_Mode%1").arg(mode));
+         ++mode) {
+        click(window, QStringLiteral("opt_PublicLed_Mode%1").arg(mode));
+        add(misfits(&window, "home mode " + std::to_string(mode)));
+    }
+
+    // The macro page on the first macro, which the mouse plays: its bound keys are listed.
+    click(window, QStringLiteral("btn_Mac"));
+    auto& page = static_cast<MacroPage&>(window.macroPage());
+    auto* tree = window.find<SkinTree>(QStringLiteral("tre_Macro_GroupDisplay"));
+    ASSERT_NE(tree, nullptr);
+    const int node = page.model().treeIndexOf(0, 0);
+    ASSERT_GE(node, 0);
+    QTest::mouseClick(tree->itemAt(node)->widget(), Qt::LeftButton, {}, QPoint(60, 10));
+    pumpEvents(10);
+    ASSERT_TRUE(page.model().macroSelected());
+    add(misfits(&window, "macros with a macro shown"));
+
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { click(window, QStringLiteral("modal_popwnd_btn")); },
+        [&](SkinWindow& popup) { add(misfits(&popup, "version window", true)); }))
+        << "no version window";
 
     EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
                              << " texts are cut off:" << report(all);
