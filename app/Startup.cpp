@@ -54,9 +54,11 @@ QMenu::indicator:checked { image: none; background: #3D8BFD; border-radius: 6px;
 QLineEdit { background: #15181D; color: #E6E8EC; border: 1px solid #3A404C; border-radius: 4px;
             padding: 2px 6px; selection-background-color: #3D8BFD; }
 QLineEdit:focus { border: 2px solid #5A9DFF; padding: 1px 5px; }
+QLineEdit:disabled { background: #1B1F26; color: #6C727C; border: 1px solid #2A2F38; }
 QComboBox { background: #15181D; color: #E6E8EC; border: 1px solid #3A404C; border-radius: 4px;
             padding: 2px 8px; combobox-popup: 0; }
 QComboBox:focus { border: 2px solid #5A9DFF; padding: 1px 7px; }
+QComboBox:disabled { background: #1B1F26; color: #6C727C; border: 1px solid #2A2F38; }
 QComboBox::drop-down { border: none; width: 26px; subcontrol-origin: padding;
                        subcontrol-position: center right; }
 QComboBox QAbstractItemView { background: #23272F; color: #E6E8EC; border: 1px solid #3A404C;

@@ -89,7 +89,7 @@ QStringList FitCheck::textMisfits(QWidget* root, const QString& view, Scope scop
     return found;
 }
 
-QString FitCheck::listMisfit(SkinCombo& combo, const QString& view) {
+QString FitCheck::listMisfit(SkinCombo& combo, const QString& view, const OpenList& whileOpen) {
     if (combo.count() == 0)
         return {};
     static_cast<QComboBox&>(combo).showPopup();
@@ -130,6 +130,8 @@ QString FitCheck::listMisfit(SkinCombo& combo, const QString& view) {
         problem = QStringLiteral("the scroll strip is light");
     else if (viewport->palette().color(viewport->backgroundRole()).lightness() > 128)
         problem = QStringLiteral("the list is light");
+    if (whileOpen && list->isVisible())
+        whileOpen(combo, *list->window());
     combo.hidePopup();
     pump();
     if (problem.isEmpty())
@@ -137,11 +139,11 @@ QString FitCheck::listMisfit(SkinCombo& combo, const QString& view) {
     return QStringLiteral("%1: %2 list: %3").arg(view, combo.name(), problem);
 }
 
-QStringList FitCheck::listMisfits(QWidget* root, const QString& view) {
+QStringList FitCheck::listMisfits(QWidget* root, const QString& view, const OpenList& whileOpen) {
     QStringList found;
     for (SkinCombo* combo : root->findChildren<SkinCombo*>())
         if (combo->isVisibleTo(root) && combo->width() > 0)
-            if (QString line = listMisfit(*combo, view); !line.isEmpty())
+            if (QString line = listMisfit(*combo, view, whileOpen); !line.isEmpty())
                 found << line;
     return found;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -29,9 +30,13 @@ public:
     static QStringList textMisfits(QWidget* root, const QString& view, Scope scope);
     // Opens the list of every shown drop-down under `root` and closes it again: a line for
     // each list that hides part of an item, scrolls sideways, or has a light scroll strip.
-    static QStringList listMisfits(QWidget* root, const QString& view);
+    // `whileOpen`, when given, is called with each drop-down while its list is open.
+    using OpenList = std::function<void(SkinCombo& combo, QWidget& list)>;
+    static QStringList listMisfits(QWidget* root, const QString& view,
+                                   const OpenList& whileOpen = {});
     // The same for one drop-down (empty when its list is right).
-    static QString listMisfit(SkinCombo& combo, const QString& view);
+    static QString listMisfit(SkinCombo& combo, const QString& view,
+                              const OpenList& whileOpen = {});
 
     // Whether a control's text counts in `scope`.
     static bool counts(const SkinControl& control, Scope scope);

@@ -17,6 +17,9 @@
 #include "tests/app/UiFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -297,6 +300,31 @@ TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
 
     EXPECT_TRUE(all.empty()) << GetParam().file << ": " << all.size()
                              << " texts are cut off:" << report(all);
+}
+
+// A field or drop-down that is off looks off in the theme: its text is dimmer than the same
+// one's when it is on.
+TEST(ThemeLookTest, DisabledFieldsLookDisabled) {
+    qApp->setStyleSheet(themeStyleSheetWithImages());
+    auto lightness = [](QWidget& widget) {
+        const QImage image = widget.grab().toImage();
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                brightest = std::max(brightest, QColor(image.pixel(x, y)).lightness());
+        return brightest;
+    };
+    QLineEdit edit(QStringLiteral("65535"));
+    QComboBox combo;
+    combo.addItem(QStringLiteral("Profile 1"));
+    for (QWidget* field : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&combo)}) {
+        field->resize(120, 30);
+        field->setEnabled(true);
+        const int on = lightness(*field);
+        field->setEnabled(false);
+        EXPECT_LT(lightness(*field), on - 40) << field->metaObject()->className();
+    }
+    qApp->setStyleSheet(QString());
 }
 
 std::string languageName(const ::testing::TestParamInfo<LanguageEntry>& info) {

@@ -3,6 +3,8 @@
 #include "tools/page-shots/PageShots.h"
 
 #include "app/CMainWnd.h"
+#include "app/skin/FitCheck.h"
+#include "app/skin/SkinCombo.h"
 #include "app/skin/SkinTabLayout.h"
 #include "app/skin/SkinTree.h"
 #include "device/DeviceRecord.h"
@@ -100,6 +102,16 @@ QWidget* showKeyboardView(ShotSession& session, int view, const QString& shot) {
     return painted(session, shown, shot);
 }
 
+// The texts that do not fit and the drop-down lists that hide items, on the page as shot;
+// each list is saved as a picture of its own while it is open (<shot>-list-<control>.png).
+void measure(ShotSession& session, const QString& shot) {
+    CMainWnd& window = session.window();
+    session.addMisfits(FitCheck::textMisfits(&window, shot, FitCheck::Scope::LanguageTexts));
+    session.addMisfits(FitCheck::listMisfits(&window, shot, [&](SkinCombo& combo, QWidget& list) {
+        session.save(list.grab(), QStringLiteral("%1-list-%2").arg(shot, combo.name()));
+    }));
+}
+
 } // namespace
 
 QWidget* showPage(ShotSession& session, const QString& page, const QString& shot) {
@@ -128,8 +140,11 @@ void shootPages(ShotSession& session, const ShotOptions& options) {
             continue;
         for (const QString& page : options.pages) {
             const QString shot = page + QLatin1Char('/') + name;
-            if (showPage(session, page, shot + QStringLiteral(".png")))
-                session.saveWindow(shot);
+            QWidget* shown = showPage(session, page, shot + QStringLiteral(".png"));
+            if (!shown)
+                continue;
+            session.saveWindow(shot);
+            measure(session, shot);
         }
     }
 }

@@ -72,8 +72,12 @@ QString usageText() {
         "  both) and a contact sheet DIR/<page>-sheet.png of each page.\n"
         "  --macro-states  the macro page's states in English to DIR/macro-states/ instead;\n"
         "                  with --languages or --pages the pages are shot as well.\n"
-        "  Exit status 0 when every picture was saved, 1 otherwise (one line per failure on\n"
-        "  stderr), 2 for a wrong command line.\n");
+        "  Each page is measured as the window's tests measure it: texts cut off without\n"
+        "  their whole in the tooltip and drop-down lists that hide items are written to\n"
+        "  DIR/misfits.txt and stderr; each opened list is saved as\n"
+        "  DIR/<page>/<lan_xx>-list-<control>.png.\n"
+        "  Exit status 0 when every picture was saved and nothing misfits, 1 otherwise (one\n"
+        "  line per failure or misfit on stderr), 2 for a wrong command line.\n");
 }
 
 std::optional<ShotOptions> parseShotOptions(const QStringList& arguments, QString& error,

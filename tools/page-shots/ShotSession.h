@@ -26,9 +26,11 @@ constexpr int WaitTimeoutMs = 10000;
 // queued calls and repaints posted before it ends.
 constexpr int TimerTurnMs = 1;
 
-// The failures of a run, one line each, and how many pictures were saved.
+// The failures of a run, one line each, how many pictures were saved, and the texts and lists
+// that a person would not see whole (see app/skin/FitCheck.h).
 struct ShotLog {
     QStringList failures;
+    QStringList misfits;
     int saved = 0;
     void fail(const QString& what) { failures.append(what); }
 };
@@ -54,6 +56,7 @@ public:
     CMainWnd& window() { return window_; }
     const QDir& outDir() const { return outDir_; }
     void fail(const QString& what) { log_.fail(what); }
+    void addMisfits(const QStringList& lines) { log_.misfits.append(lines); }
 
     // Saves `picture` as OUT/<relative>.png (folders made as needed); a failure when the
     // picture is empty or cannot be written.

@@ -11,6 +11,7 @@
 #include "tools/page-shots/ShotSession.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -130,7 +131,20 @@ int main(int argc, char** argv) {
 
     for (const QString& failure : log.failures)
         std::fprintf(stderr, "page_shots: %s\n", qPrintable(failure));
-    std::printf("page_shots: %d pictures in %s, %lld failures\n", log.saved,
-                qPrintable(outDir.path()), static_cast<long long>(log.failures.size()));
-    return log.failures.isEmpty() ? 0 : 1;
+    // The misfits go to OUT/misfits.txt as well (empty when there are none).
+    if (options->pageShots) {
+        QFile report(outDir.filePath(QStringLiteral("misfits.txt")));
+        if (report.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            for (const QString& line : log.misfits)
+                report.write((line + QLatin1Char('\n')).toUtf8());
+        } else {
+            log.fail(QStringLiteral("cannot write %1").arg(report.fileName()));
+        }
+    }
+    for (const QString& misfit : log.misfits)
+        std::fprintf(stderr, "page_shots: misfit: %s\n", qPrintable(misfit));
+    std::printf("page_shots: %d pictures in %s, %lld failures, %lld misfits\n", log.saved,
+                qPrintable(outDir.path()), static_cast<long long>(log.failures.size()),
+                static_cast<long long>(log.misfits.size()));
+    return log.failures.isEmpty() && log.misfits.isEmpty() ? 0 : 1;
 }
