@@ -121,10 +121,15 @@ QWidget* showPage(ShotSession& session, const QString& page, const QString& shot
                    : nullptr;
     if (page == QLatin1String("macro"))
         return showMacroPage(session, shot);
-    if (page == QLatin1String("mouse"))
-        return showDevicePage(session, DevTypeMouse, TabMouse, "tab_mouse", shot);
     if (page == QLatin1String("keyboard"))
         return showKeyboardView(session, 0, shot);
+    if (page == QLatin1String("mouse") || page == QLatin1String("mouse-lighting")) {
+        // The keys and settings view, or the lighting view, whichever was shown before.
+        QWidget* shown = showDevicePage(session, DevTypeMouse, TabMouse, "tab_mouse", shot);
+        const QString view = page == QLatin1String("mouse") ? QStringLiteral("opt_Mouse_TabAdv")
+                                                            : QStringLiteral("opt_Mouse_TabLight");
+        return shown && clickFor(session, view, shot) ? painted(session, shown, shot) : nullptr;
+    }
     if (page == QLatin1String("keyboard-lighting"))
         return showKeyboardView(session, 1, shot);
     if (page == QLatin1String("pad"))

@@ -42,9 +42,11 @@ std::optional<QStringList> parsePages(const QString& value, QString& error) {
             asked = AllPages;
         } else if (AllPages.contains(page)) {
             asked.append(page);
-            // The keyboard page comes with its lighting view.
+            // The mouse and keyboard pages come with their lighting views.
             if (page == QLatin1String("keyboard"))
                 asked.append(QStringLiteral("keyboard-lighting"));
+            if (page == QLatin1String("mouse"))
+                asked.append(QStringLiteral("mouse-lighting"));
         } else {
             error = QStringLiteral("unknown page \"%1\" (pages: %2)")
                         .arg(page, AllPages.join(QLatin1Char(',')));
@@ -67,7 +69,8 @@ std::optional<QStringList> parsePages(const QString& value, QString& error) {
 QString usageText() {
     return QStringLiteral(
         "usage: page_shots --out DIR [--languages all|lan_en,lan_de,...] "
-        "[--pages home,macro,mouse,keyboard,keyboard-lighting,pad] [--macro-states]\n"
+        "[--pages home,macro,mouse,mouse-lighting,keyboard,keyboard-lighting,pad]\n"
+        "  [--macro-states]\n"
         "  Saves DIR/<page>/<lan_xx>.png for every language and page asked (default: all of\n"
         "  both) and a contact sheet DIR/<page>-sheet.png of each page.\n"
         "  --macro-states  the macro page's states in English to DIR/macro-states/ instead;\n"

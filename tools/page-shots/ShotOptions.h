@@ -9,13 +9,13 @@
 
 namespace varnix::shots {
 
-// Pages in the order they are shot; "keyboard-lighting" is the keyboard page's lighting view.
-inline const QStringList AllPages = {QStringLiteral("home"),
-                                     QStringLiteral("macro"),
-                                     QStringLiteral("mouse"),
-                                     QStringLiteral("keyboard"),
-                                     QStringLiteral("keyboard-lighting"),
-                                     QStringLiteral("pad")};
+// Pages in the order they are shot; "mouse-lighting" and "keyboard-lighting" are the lighting
+// views of the mouse and keyboard pages.
+inline const QStringList AllPages = {
+    QStringLiteral("home"),     QStringLiteral("macro"),
+    QStringLiteral("mouse"),    QStringLiteral("mouse-lighting"),
+    QStringLiteral("keyboard"), QStringLiteral("keyboard-lighting"),
+    QStringLiteral("pad")};
 
 struct ShotOptions {
     QString outDir;
