@@ -233,7 +233,12 @@ TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
         all.insert(all.end(), found.begin(), found.end());
     };
 
-    // Two macros whose names start alike, on two mouse keys.
+    // Two macros with long names that start alike, on two mouse keys.
+    click(window, QStringLiteral("btn_Mac"));
+    auto& macros = static_cast<MacroPage&>(window.macroPage());
+    const std::string longName = "Macro with a long name that starts alike ";
+    ASSERT_EQ(macros.model().renameMacro(0, 0, longName + "1"), longName + "1");
+    ASSERT_EQ(macros.model().renameMacro(0, 1, longName + "2"), longName + "2");
     click(window, QStringLiteral("btn_display0"));
     for (const auto& [key, macro] : {std::pair{2, 0}, std::pair{3, 1}}) {
         const int chosen = macro;
@@ -249,7 +254,7 @@ TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
     const QString first = window.findControl(QStringLiteral("btn_MouseKey_Click2"))->text();
     const QString second = window.findControl(QStringLiteral("btn_MouseKey_Click3"))->text();
     EXPECT_NE(first, second);
-    EXPECT_TRUE(first.startsWith(QStringLiteral("M:"))) << first.toStdString();
+    EXPECT_EQ(first, QStringLiteral("M:") + QString::fromStdString(longName) + QLatin1Char('1'));
 
     // Each effect of each lighting panel.
     const std::vector<View> lit = {
@@ -283,7 +288,7 @@ TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
 
     // The macro page on the first macro, which the mouse plays: its bound keys are listed.
     click(window, QStringLiteral("btn_Mac"));
-    auto& page = static_cast<MacroPage&>(window.macroPage());
+    MacroPage& page = macros;
     auto* tree = window.find<SkinTree>(QStringLiteral("tre_Macro_GroupDisplay"));
     ASSERT_NE(tree, nullptr);
     const int node = page.model().treeIndexOf(0, 0);
