@@ -2,6 +2,7 @@
 #include "app/About.h"
 
 #include "app/BuildInfo.h"
+#include "app/QueryControlText.h"
 #include "app/skin/SkinControl.h"
 
 #include <QDesktopServices>
@@ -43,6 +44,12 @@ std::optional<QString> About::queryControlText(const QString& textId) {
     if (textId == VersionTextId)
         return versionText(text.value_or(QStringLiteral("Version %1")));
     return text;
+}
+
+std::optional<QString> About::querySpokenText(const QString& textId) {
+    if (auto text = QuerySpokenText(texts_, textId.toStdString()))
+        return QString::fromStdString(*text);
+    return queryControlText(textId);
 }
 
 QString About::linkTarget(const QString& controlName) {

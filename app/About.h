@@ -20,6 +20,7 @@ public:
     void notify(const SkinNotify& message) override;
     // Also answers "About_Version": the language's text with the build's version in it.
     std::optional<QString> queryControlText(const QString& textId) override;
+    std::optional<QString> querySpokenText(const QString& textId) override;
 
     // Opens a link target (tests replace it; the default hands it to the desktop).
     using Opener = std::function<void(const QString& target)>;

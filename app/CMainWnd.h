@@ -80,6 +80,7 @@ public:
     void notify(const SkinNotify& message) override;
     bool handleMessage(int message, qintptr wParam, qintptr lParam) override;
     std::optional<QString> queryControlText(const QString& textId) override;
+    std::optional<QString> querySpokenText(const QString& textId) override;
 
     // What every page shares: the documents, the macro store, the catalogue, the journal, the
     // language and the keyboard layout.
@@ -175,6 +176,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Its close button sends it to the tray: Escape, pressed on a page, must not.
+    bool closesOnEscape() const override { return false; }
 
 private:
     // The options with every folder set.

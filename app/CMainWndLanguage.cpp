@@ -16,6 +16,7 @@
 #include "keyboard/KeyboardFiles.h"
 #include "keyboard/KeyboardPageModel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -67,6 +68,10 @@ void CMainWnd::ApplyLanguage(int index) {
     // English's.
     LoadedLanguage loaded = loadLanguage(resourcePath("Language"), index);
     language_ = std::move(loaded.texts);
+    // Every window of the program, popups included, reads in the language's direction: the
+    // skin containers mirror their items' places and texts align to the reading side.
+    QApplication::setLayoutDirection(LanguageTable::rightToLeft(index) ? Qt::RightToLeft
+                                                                       : Qt::LeftToRight);
 
     // 3: title and tray tip; on the demo devices both say so, and so does the caption bar.
     const QString title = qt(language_.windowName);
@@ -182,6 +187,12 @@ std::optional<QString> CMainWnd::queryControlText(const QString& textId) {
     if (shownDevice_ >= 0 && shownDevice_ < int(catalogue_->DeviceList.size()))
         type = catalogue_->DeviceList[shownDevice_].DevType;
     if (auto text = QueryControlText(language_, textId.toStdString(), page, type))
+        return qt(*text);
+    return std::nullopt;
+}
+
+std::optional<QString> CMainWnd::querySpokenText(const QString& textId) {
+    if (auto text = QuerySpokenText(language_, textId.toStdString()))
         return qt(*text);
     return std::nullopt;
 }

@@ -23,6 +23,11 @@ const std::array<LanguageEntry, LanguageTable::Count>& LanguageTable::entries() 
     return table;
 }
 
+bool LanguageTable::rightToLeft(int index) {
+    // Arabic is the one right-to-left language shipped; any index outside the table is English.
+    return fileName(index) == "lan_ar.ini";
+}
+
 std::string_view LanguageTable::fileName(int index) {
     if (index < 0 || index >= Count)
         index = EnglishIndex;

@@ -25,6 +25,8 @@ public:
     static const std::array<LanguageEntry, Count>& entries();
     // The file of a language index; any index outside the table gives the English file.
     static std::string_view fileName(int index);
+    // Whether the language of an index is written right to left (its windows are mirrored).
+    static bool rightToLeft(int index);
     // The index of a menu item name, compared ignoring case; nothing for an unknown name.
     static std::optional<int> indexForMenuItem(std::string_view menuItem);
 

@@ -30,4 +30,11 @@ std::optional<std::string> QueryControlText(const LanguageFile& language, std::s
     return language.text(section, textId);
 }
 
+std::optional<std::string> QuerySpokenText(const LanguageFile& language, std::string_view textId) {
+    for (std::string_view section : languagefile::TextSections)
+        if (auto text = language.text(section, textId))
+            return text;
+    return std::nullopt;
+}
+
 } // namespace varnix

@@ -26,4 +26,8 @@ std::string_view pageTextSection(int selectedMainPage, std::int32_t selectedDevi
 std::optional<std::string> QueryControlText(const LanguageFile& language, std::string_view textId,
                                             int selectedMainPage, std::int32_t selectedDeviceType);
 
+// A text of any UI section ("OthersUI" first, then the others in file order), for names that
+// are spoken rather than shown: one control may sit on every page.
+std::optional<std::string> QuerySpokenText(const LanguageFile& language, std::string_view textId);
+
 } // namespace varnix

@@ -96,10 +96,12 @@ void KeyboardPage::notify(const SkinNotify& message) {
     if (device_ < 0)
         return;
     const QString& sender = message.senderName;
-    if (type == QLatin1String(notify::MouseEnter)) {
+    // A key with the keyboard focus shows the bubble that hovering it shows.
+    if (type == QLatin1String(notify::MouseEnter) || type == QLatin1String(notify::SetFocus)) {
         if ((sender.contains(KeyPrefix) || sender.contains(KnobPrefix)) && visibleControl(sender))
             showTooltip(sender, message.sender ? message.sender->widget() : nullptr);
-    } else if (type == QLatin1String(notify::MouseLeave)) {
+    } else if (type == QLatin1String(notify::MouseLeave) ||
+               type == QLatin1String(notify::KillFocus)) {
         if (sender.contains(KeyPrefix) || sender.contains(KnobPrefix))
             hideTooltip();
     } else if (type == QLatin1String("PopSetValue")) {

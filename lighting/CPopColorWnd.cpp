@@ -113,6 +113,9 @@ void CPopColorWnd::notify(const SkinNotify& message) {
             closeWindow(0);
     } else if (message.type == PaletteChanged && sender == PaletteName) {
         paletteMoved(std::uint32_t(message.wParam));
+    } else if (message.type == QLatin1String(notify::Return) && sender == PaletteName) {
+        // Return on the palette takes the colour its cells arrived at.
+        confirm();
     } else if (message.type == QLatin1String(notify::TextChanged) && sender == EntryName) {
         entryEdited();
     } else if (message.type == QLatin1String(notify::Return) && sender == EntryName) {

@@ -11,7 +11,9 @@ namespace varnix {
 
 SkinButton::SkinButton(QWidget* parent) : QWidget(parent), SkinControl(this) {
     QWidget::setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    // A click gives the focus too, so that the keyboard goes on from the control the user
+    // clicked and a following Space presses that control, not whichever one had the focus.
+    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     SkinControl::setAttribute(QStringLiteral("align"), QStringLiteral("center"));
 }
@@ -146,6 +148,8 @@ void SkinButton::keyReleaseEvent(QKeyEvent* event) {
 void SkinButton::focusInEvent(QFocusEvent* event) {
     update();
     QWidget::focusInEvent(event);
+    // Pages show for the focused control what they show on hover (a key's bubble).
+    sendNotify(QString::fromLatin1(notify::SetFocus));
 }
 
 void SkinButton::focusOutEvent(QFocusEvent* event) {
@@ -156,6 +160,7 @@ void SkinButton::focusOutEvent(QFocusEvent* event) {
     }
     update();
     QWidget::focusOutEvent(event);
+    sendNotify(QString::fromLatin1(notify::KillFocus));
 }
 
 } // namespace varnix

@@ -32,6 +32,7 @@ protected:
     // stays with this button (a held key does not repeat the click).
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // Both notify the window ("setfocus", "killfocus").
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     // The image attribute and colours for the current state.

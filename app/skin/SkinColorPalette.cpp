@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/skin/SkinColorPalette.h"
 
+#include "app/skin/SkinNotify.h"
+
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +16,7 @@ static const char* const ColorChanged = "colorchanged";
 
 SkinColorPalette::SkinColorPalette(QWidget* parent) : QWidget(parent), SkinControl(this) {
     setCursor(Qt::CrossCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 bool SkinColorPalette::setAttribute(const QString& attributeName, const QString& value) {
@@ -95,6 +99,7 @@ void SkinColorPalette::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(thumb, 2, 2);
     painter.setPen(QPen(Qt::white, 1.5));
     painter.drawRoundedRect(thumb, 2, 2);
+    paintFocusRing(painter);
 }
 
 void SkinColorPalette::pick(const QPoint& point, bool notify) {
@@ -114,6 +119,72 @@ void SkinColorPalette::pick(const QPoint& point, bool notify) {
     update();
     if (notify)
         sendNotify(QString::fromLatin1(ColorChanged), color_.rgb() & 0xFFFFFF);
+}
+
+void SkinColorPalette::setAndNotify(float hue, float saturation, float value) {
+    color_ = QColor::fromHsvF(std::clamp(hue, 0.0f, 0.999f), std::clamp(saturation, 0.0f, 1.0f),
+                              std::clamp(value, 0.0f, 1.0f))
+                 .toRgb();
+    update();
+    sendNotify(QString::fromLatin1(ColorChanged), color_.rgb() & 0xFFFFFF);
+}
+
+void SkinColorPalette::keyPressEvent(QKeyEvent* event) {
+    float hue = 0, saturation = 0, value = 0;
+    color_.getHsvF(&hue, &saturation, &value);
+    hue = std::max(0.0f, hue);
+    // The cell the colour lies in; a step goes to the next cell's start, so that every cell
+    // of the grid is reached from any colour.
+    const int column = std::clamp(int(std::lround(hue * HueCells)), 0, HueCells);
+    const int row =
+        std::clamp(int(std::lround((1.0f - saturation) * SaturationCells)), 0, SaturationCells);
+    const int level = std::clamp(int(std::lround(value * BrightnessCells)), 0, BrightnessCells);
+    // Moving in the field of a black colour lights it, as a click there does.
+    const float lit = value <= 0.0f ? 1.0f : value;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The field is drawn the same way in either reading direction: right is right.
+        const int step = event->key() == Qt::Key_Right ? 1 : -1;
+        // Hue is a circle: past the last column comes the first.
+        const int next = ((column + step) % HueCells + HueCells) % HueCells;
+        setAndNotify(float(next) / HueCells, saturation, lit);
+        break;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int next =
+            std::clamp(row + (event->key() == Qt::Key_Down ? 1 : -1), 0, SaturationCells);
+        setAndNotify(hue, 1.0f - float(next) / SaturationCells, lit);
+        break;
+    }
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int next =
+            std::clamp(level + (event->key() == Qt::Key_PageUp ? 1 : -1), 0, BrightnessCells);
+        setAndNotify(hue, saturation, float(next) / BrightnessCells);
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            sendNotify(QString::fromLatin1(notify::Return));
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void SkinColorPalette::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SkinColorPalette::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void SkinColorPalette::mousePressEvent(QMouseEvent* event) {

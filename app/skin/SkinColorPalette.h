@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A colour field (hue across, saturation down) over a brightness strip.
+// A colour field (hue across, saturation down) over a brightness strip. From the keyboard the
+// field is a grid of cells: the arrows step across hues and down saturations, Page Up and Page
+// Down step the brightness, Return and Enter notify "return" (the popup takes the colour).
 #pragma once
 
 #include "app/skin/SkinControl.h"
@@ -26,8 +28,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+public:
+    // The keyboard grid: hue columns and saturation rows of the field, brightness steps.
+    static constexpr int HueCells = 24;
+    static constexpr int SaturationCells = 8;
+    static constexpr int BrightnessCells = 10;
 
 private:
+    void setAndNotify(float hue, float saturation, float value);
     void pick(const QPoint& point, bool notify);
     QRect fieldRect() const;
     QRect barRect() const;

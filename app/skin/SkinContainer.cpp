@@ -4,7 +4,9 @@
 #include "app/skin/SkinWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 namespace varnix {
@@ -135,6 +137,16 @@ bool SkinContainer::setAttribute(const QString& attributeName, const QString& va
         relayout();
         return true;
     }
+    if (name == QLatin1String("mirror")) {
+        // An explicit direction stops the application's one from reaching this container and
+        // its items.
+        if (skinBool(value))
+            unsetLayoutDirection();
+        else
+            setLayoutDirection(Qt::LeftToRight);
+        relayout();
+        return true;
+    }
     if (name == QLatin1String("childpadding")) {
         bool ok = false;
         childPadding_ = value.trimmed().toInt(&ok);
@@ -175,16 +187,22 @@ QRect SkinContainer::contentArea() const {
     return rect().marginsRemoved(inset_);
 }
 
+QRect SkinContainer::visualGeometry(const QRect& logical) const {
+    if (layoutDirection() != Qt::RightToLeft)
+        return logical;
+    return QStyle::visualRect(Qt::RightToLeft, rect(), logical);
+}
+
 void SkinContainer::relayout() {
     if (inRelayout_)
         return;
     inRelayout_ = true;
     for (SkinControl* item : std::as_const(items_))
         if (item->isFloat()) {
-            item->widget()->setGeometry(
-                item->posRect().isNull()
-                    ? QRect(item->widget()->pos(), QSize(item->fixedWidth(), item->fixedHeight()))
-                    : item->posRect());
+            if (!item->posRect().isNull())
+                item->widget()->setGeometry(visualGeometry(item->posRect()));
+            else
+                item->widget()->resize(item->fixedWidth(), item->fixedHeight());
             item->refreshToolTip();
         }
     placeItems(contentArea());
@@ -197,7 +215,7 @@ void SkinContainer::placeItems(const QRect& area) {
         // Items that are not floating fill the container, as in a plain container.
         for (SkinControl* item : std::as_const(items_))
             if (!item->isFloat()) {
-                item->widget()->setGeometry(area.marginsRemoved(item->padding()));
+                item->widget()->setGeometry(visualGeometry(area.marginsRemoved(item->padding())));
                 item->refreshToolTip();
             }
         return;
@@ -249,7 +267,7 @@ void SkinContainer::placeItems(const QRect& area) {
             geometry = QRect(area.left() + pad.left(), cursor, width, along);
             cursor += along + pad.bottom() + childPadding_;
         }
-        item->widget()->setGeometry(geometry);
+        item->widget()->setGeometry(visualGeometry(geometry));
         item->refreshToolTip();
     }
 }
@@ -257,6 +275,13 @@ void SkinContainer::placeItems(const QRect& area) {
 void SkinContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
+}
+
+void SkinContainer::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The language turned the reading direction: every item takes its mirrored place.
+    if (event->type() == QEvent::LayoutDirectionChange)
+        relayout();
 }
 
 void SkinContainer::paintEvent(QPaintEvent*) {

@@ -37,16 +37,21 @@ public:
     SkinControl* findSubControl(const QString& name) const;
 
     void attach(SkinManager* manager) override;
-    // Also: inset "l,t,r,b", childpadding.
+    // Also: inset "l,t,r,b", childpadding, mirror ("false": a drawing whose controls sit on
+    // their picture keeps its left-to-right placing in a right-to-left language).
     bool setAttribute(const QString& name, const QString& value) override;
     QSize estimateSize() const override;
 
     // Places the items again (after a size, visibility or geometry change of one of them).
     void relayout();
+    // Where a rectangle given left to right lies inside this container: the same, or mirrored
+    // across its width while the container lays out right to left.
+    QRect visualGeometry(const QRect& logical) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Where the laid-out items go; tab layouts override the placing.
     virtual void placeItems(const QRect& area);
     QRect contentArea() const;

@@ -19,8 +19,13 @@ const QColor DefaultTextColor(0xE6, 0xE8, 0xEC);
 const QColor DefaultDisabledTextColor(0x6C, 0x72, 0x7C);
 // Corner radius of a hot or pushed background on a control without borderround.
 constexpr qreal StateRound = 4;
-constexpr int FocusRingWidth = 2;
-const QColor FocusRingInner(0xFF, 0xFF, 0xFF, 0x90);
+// Width of each of the focus ring's two bands.
+constexpr int FocusRingBand = 2;
+QColor ringTone(const char* text) {
+    QColor colour;
+    parseSkinColor(QString::fromLatin1(text), colour);
+    return colour;
+}
 
 bool toInt(const QString& text, int& out) {
     bool ok = false;
@@ -135,8 +140,11 @@ bool SkinControl::setAttribute(const QString& attributeName, const QString& valu
         ownToolTip_ = value;
         self_->setToolTip(value);
         refreshToolTip();
+        updateAccessibleName();
     } else if (name == QLatin1String("tooltipid")) {
         setToolTipId(value);
+    } else if (name == QLatin1String("accessiblenameid")) {
+        setAccessibleNameId(value);
     } else if (name == QLatin1String("tabstop")) {
         // Without a tab stop the control still takes the focus from code (a page's focus sink)
         // and, if it did before, from a click; Tab passes it by.
@@ -223,7 +231,27 @@ void SkinControl::setText(const QString& text) {
     text_ = text;
     textChanged();
     refreshToolTip();
+    updateAccessibleName();
     self_->update();
+}
+
+void SkinControl::setAccessibleNameId(const QString& id) {
+    accessibleNameId_ = id;
+    reloadText();
+}
+
+QString SkinControl::spokenName() const {
+    if (!text_.trimmed().isEmpty())
+        return text_;
+    if (!self_->toolTip().trimmed().isEmpty())
+        return self_->toolTip();
+    return accessibleNameText_;
+}
+
+void SkinControl::updateAccessibleName() {
+    const QString name = spokenName();
+    if (self_->accessibleName() != name)
+        self_->setAccessibleName(name);
 }
 
 void SkinControl::setTextId(const QString& id) {
@@ -247,7 +275,11 @@ void SkinControl::reloadText() {
             ownToolTip_ = *tip;
             self_->setToolTip(*tip);
         }
+    if (!accessibleNameId_.isEmpty())
+        if (auto spoken = manager_->querySpokenText(accessibleNameId_))
+            accessibleNameText_ = *spoken;
     refreshToolTip();
+    updateAccessibleName();
 }
 
 void SkinControl::refreshToolTip() {
@@ -293,7 +325,7 @@ void SkinControl::setPos(const QRect& rect) {
     fixedWidth_ = rect.width();
     fixedHeight_ = rect.height();
     if (float_)
-        self_->setGeometry(rect);
+        self_->setGeometry(placedInParent(rect));
     relayoutParent();
     refreshToolTip();
 }
@@ -301,7 +333,7 @@ void SkinControl::setPos(const QRect& rect) {
 void SkinControl::setFloat(bool floating) {
     float_ = floating;
     if (float_ && !pos_.isNull())
-        self_->setGeometry(pos_);
+        self_->setGeometry(placedInParent(pos_));
     relayoutParent();
 }
 
@@ -309,7 +341,10 @@ void SkinControl::setFixedControlWidth(int width) {
     fixedWidth_ = std::max(0, width);
     if (float_) {
         pos_.setWidth(fixedWidth_);
-        self_->resize(fixedWidth_, self_->height());
+        // The right edge moves; in a mirrored container that is the left one on screen.
+        const QRect logical(pos_.isNull() ? self_->pos() : pos_.topLeft(),
+                            QSize(fixedWidth_, self_->height()));
+        self_->setGeometry(placedInParent(logical));
     }
     relayoutParent();
 }
@@ -430,22 +465,30 @@ void SkinControl::paintFocusRing(QPainter& painter) const {
 }
 
 void SkinControl::drawFocusMark(QPainter& painter, const QRect& area) const {
-    QColor ring;
-    parseSkinColor(QString::fromLatin1(FocusRingColor), ring);
     const qreal round = borderRound_ > 0 ? borderRound_ : StateRound;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Square bands: smoothing would blend the two tones into a grey that neither contrasts.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(ring, FocusRingWidth));
-    const qreal inset = FocusRingWidth / 2.0;
-    painter.drawRoundedRect(QRectF(area).adjusted(inset, inset, -inset, -inset), round, round);
-    // A light hairline inside keeps the ring visible on controls filled with the accent colour.
-    const qreal inner = FocusRingWidth + 0.5;
-    painter.setPen(QPen(FocusRingInner, 1));
-    painter.drawRoundedRect(QRectF(area).adjusted(inner, inner, -inner, -inner),
-                            std::max<qreal>(0, round - FocusRingWidth),
-                            std::max<qreal>(0, round - FocusRingWidth));
+    auto band = [&](const QColor& colour, int inset) {
+        QPen pen(colour, FocusRingBand);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        const qreal half = FocusRingBand / 2.0;
+        const QRectF line =
+            QRectF(area).adjusted(inset + half, inset + half, -inset - half, -inset - half);
+        const qreal corner = std::max<qreal>(0, round - inset);
+        painter.drawRoundedRect(line, corner, corner);
+    };
+    band(ringTone(FocusRingDarkColor), 0);
+    band(ringTone(FocusRingLightColor), FocusRingBand);
     painter.restore();
+}
+
+QRect SkinControl::placedInParent(const QRect& logical) const {
+    if (auto* container = dynamic_cast<SkinContainer*>(self_->parentWidget()))
+        return container->visualGeometry(logical);
+    return logical;
 }
 
 void SkinControl::relayoutParent() {

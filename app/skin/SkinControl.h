@@ -42,7 +42,7 @@ public:
     // maxwidth, maxheight, float, visible, enabled, text, textid, tooltip, userdata, padding,
     // bkcolor, bordercolor, bordersize, borderround, bkimage, textcolor, disabledtextcolor,
     // font, align, valign, textpadding, wordbreak, endellipsis, midellipsis, shrinktext, cursor,
-    // tooltipid, tabstop, noprefix.
+    // tooltipid, tabstop, noprefix, accessiblenameid.
     virtual bool setAttribute(const QString& name, const QString& value);
     // Sets every pair of a list in order; returns the names nobody understood.
     QStringList setAttributeList(const QList<QPair<QString, QString>>& pairs);
@@ -57,13 +57,19 @@ public:
     const QString& toolTipId() const { return toolTipId_; }
     // Asks the text provider again for every text id the control names.
     virtual void reloadText();
+    // What a screen reader calls the control: its text, else its tooltip, else the text of
+    // its "accessiblenameid" (controls that show only an image). Follows every text change, so
+    // a language switch renames the control too.
+    QString spokenName() const;
+    void setAccessibleNameId(const QString& id);
 
     void setControlVisible(bool visible);
     bool isControlVisible() const { return visible_; }
     void setControlEnabled(bool enabled);
     bool isControlEnabled() const;
 
-    // Position rectangle from "pos": placement of a floating control inside its parent.
+    // Position rectangle from "pos": placement of a floating control inside its parent, as the
+    // skin gives it; a right-to-left container places it mirrored.
     const QRect& posRect() const { return pos_; }
     void setPos(const QRect& rect);
     bool isFloat() const { return float_; }
@@ -127,6 +133,10 @@ protected:
     // Tells the enclosing layout to place its items again.
     void relayoutParent();
     virtual void textChanged() {}
+    // A floating rectangle as its container places it (mirrored in a right-to-left one).
+    QRect placedInParent(const QRect& logical) const;
+    // Gives the widget its spoken name again (after its text or tooltip changed).
+    void updateAccessibleName();
 
 private:
     QWidget* self_;
@@ -137,6 +147,8 @@ private:
     QString toolTipId_;
     QString ownToolTip_;
     QString wholeTextLine_;
+    QString accessibleNameId_;
+    QString accessibleNameText_;
     QString userData_;
     bool visible_ = true;
     bool float_ = false;
@@ -164,8 +176,12 @@ private:
     static constexpr int QWIDGETSIZE_MAX_VALUE = (1 << 24) - 1;
 };
 
-// The colour of every keyboard focus mark, skin-drawn or style-sheet drawn.
+// The accent of the style-sheet drawn focus borders (edits, combos, sliders).
 inline constexpr const char* FocusRingColor = "#FF5A9DFF";
+// The two tones of a skin-drawn focus ring, outer band first: with both opaque, one of them
+// contrasts with any colour the control is filled with.
+inline constexpr const char* FocusRingDarkColor = "#FF101216";
+inline constexpr const char* FocusRingLightColor = "#FFFFFFFF";
 
 // "true"/"false" (also "1"/"0") as an attribute text gives.
 bool skinBool(const QString& value);

@@ -129,6 +129,14 @@ std::optional<QString> SkinManager::queryText(const QString& textId) const {
     return std::nullopt;
 }
 
+std::optional<QString> SkinManager::querySpokenText(const QString& textId) const {
+    if (provider_)
+        return provider_->querySpokenText(textId);
+    if (globalProvider())
+        return globalProvider()->querySpokenText(textId);
+    return std::nullopt;
+}
+
 void SkinManager::reloadTexts() {
     const auto controls = attached_;
     for (SkinControl* control : controls)

@@ -60,6 +60,7 @@ public:
     void setTextProvider(SkinTextProvider* provider) { provider_ = provider; }
     static void setGlobalTextProvider(SkinTextProvider* provider);
     std::optional<QString> queryText(const QString& textId) const;
+    std::optional<QString> querySpokenText(const QString& textId) const;
     void reloadTexts();
     // Every live window's texts.
     static void reloadAllTexts();

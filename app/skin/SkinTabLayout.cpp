@@ -34,7 +34,7 @@ bool SkinTabLayout::selectItem(int index) {
 void SkinTabLayout::placeItems(const QRect& area) {
     for (int i = 0; i < count(); ++i) {
         QWidget* page = itemAt(i)->widget();
-        page->setGeometry(area.marginsRemoved(itemAt(i)->padding()));
+        page->setGeometry(visualGeometry(area.marginsRemoved(itemAt(i)->padding())));
         page->setVisible(i == current_ && itemAt(i)->isControlVisible());
     }
 }

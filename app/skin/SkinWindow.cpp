@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/skin/SkinWindow.h"
 
+#include "app/skin/SkinButton.h"
 #include "app/skin/SkinContainer.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinList.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -250,6 +252,44 @@ void SkinWindow::mouseMoveEvent(QMouseEvent* event) {
 void SkinWindow::mouseReleaseEvent(QMouseEvent* event) {
     dragging_ = false;
     QWidget::mouseReleaseEvent(event);
+}
+
+SkinControl* SkinWindow::escapeControl() const {
+    if (!root_)
+        return nullptr;
+    auto isClose = [](const QString& name) {
+        return name.compare(QLatin1String("closebtn"), Qt::CaseInsensitive) == 0 ||
+               name.compare(QLatin1String("btn_close"), Qt::CaseInsensitive) == 0 ||
+               name.endsWith(QLatin1String("_close"), Qt::CaseInsensitive);
+    };
+    auto isCancel = [](const QString& name) {
+        return name.compare(QLatin1String("popcancel"), Qt::CaseInsensitive) == 0 ||
+               name.compare(QLatin1String("cancel_btn"), Qt::CaseInsensitive) == 0 ||
+               name.endsWith(QLatin1String("_cancel"), Qt::CaseInsensitive);
+    };
+    SkinControl* cancel = nullptr;
+    for (auto* button : findChildren<SkinButton*>()) {
+        if (!button->isVisibleTo(this) || !button->isEnabled())
+            continue;
+        if (isClose(button->name()))
+            return button;
+        if (!cancel && isCancel(button->name()))
+            cancel = button;
+    }
+    return cancel;
+}
+
+void SkinWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        closesOnEscape()) {
+        if (auto* button = dynamic_cast<SkinButton*>(escapeControl())) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                button->activate();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SkinWindow::closeEvent(QCloseEvent* event) {

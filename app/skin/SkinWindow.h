@@ -65,6 +65,13 @@ Q_SIGNALS:
 protected:
     // Tags the built-in builder does not know ("VerticalLayoutEx" and the like).
     virtual SkinControl* createControl(const QString& tag);
+    // Escape presses the window's close button (a shown control named "closebtn", "btn_close"
+    // or ending in "_close"), else its cancel button; a window whose close button does not
+    // close it (the main window, which goes to the tray) answers false.
+    virtual bool closesOnEscape() const { return true; }
+    // The button Escape presses, or nothing.
+    SkinControl* escapeControl() const;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -307,7 +307,7 @@ TEST(SkinEngineTest, TheFocusedControlShowsARing) {
     f.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
     QColor ring;
-    ASSERT_TRUE(parseSkinColor(QString::fromLatin1(FocusRingColor), ring));
+    ASSERT_TRUE(parseSkinColor(QString::fromLatin1(FocusRingDarkColor), ring));
     auto edgeColour = [](QWidget* widget) {
         return widget->grab().toImage().pixelColor(1, widget->height() / 2);
     };

@@ -1,0 +1,422 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window and its popups for keyboard and screen-reader users: every control has a spoken
+// name, Tab reaches every control of a popup and Escape closes it, the colour picker works from
+// the keyboard, a click leaves the focus where it was made, the focus ring shows on any colour,
+// and a right-to-left language mirrors the layout.
+#include "app/About.h"
+#include "app/LanguageTable.h"
+#include "app/PopupService.h"
+#include "app/skin/SkinButton.h"
+#include "app/skin/SkinColorPalette.h"
+#include "app/skin/SkinControl.h"
+#include "app/skin/SkinOption.h"
+#include "app/skin/SkinTabLayout.h"
+#include "lighting/CPopColorWnd.h"
+#include "macro/CPopMacroSetWnd.h"
+#include "macro/MacroData.h"
+#include "tests/app/ModalPopupDriver.h"
+#include "tests/app/UiFixture.h"
+#include "tests/support/QtWait.h"
+#include "update/SoftVersion.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace varnix::test {
+namespace {
+
+std::string settingsFor(int language) {
+    return "[Set]\nLanguage=" + std::to_string(language) + "\nDpiPopEn=0\n";
+}
+
+int languageIndex(std::string_view menuItem) {
+    return LanguageTable::indexForMenuItem(menuItem).value_or(LanguageTable::EnglishIndex);
+}
+
+void click(SkinWindow& window, const char* name) {
+    SkinControl* control = window.findControl(QString::fromLatin1(name));
+    ASSERT_NE(control, nullptr) << name;
+    QTest::mouseClick(control->widget(), Qt::LeftButton);
+    pumpEvents(5);
+}
+
+QString spokenName(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// A control a person can act on: it takes the focus, or it is pressed.
+bool actionable(QWidget* widget) {
+    return widget->focusPolicy() != Qt::NoFocus || dynamic_cast<SkinButton*>(widget) != nullptr;
+}
+
+// The shown controls of a window a person can act on that have no spoken name.
+std::vector<std::string> unnamed(QWidget* window, const std::string& where) {
+    std::vector<std::string> found;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->width() <= 1 || widget->height() <= 1 ||
+            !actionable(widget))
+            continue;
+        if (spokenName(widget).trimmed().isEmpty())
+            found.push_back(where + ": " + widget->objectName().toStdString() + " (" +
+                            widget->metaObject()->className() + ")");
+    }
+    return found;
+}
+
+std::string report(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
+// The pages as a person reaches them from the home page.
+struct View {
+    const char* name;
+    std::vector<const char*> clicks;
+};
+
+const std::vector<View>& views() {
+    static const std::vector<View> all = {
+        {"home", {"btn_console"}},
+        {"macros", {"btn_Mac"}},
+        {"mouse", {"btn_display0", "opt_Mouse_TabAdv"}},
+        {"mouse lighting", {"btn_display0", "opt_Mouse_TabLight"}},
+        {"keyboard", {"btn_display1", "opt_KB_ViewKeys"}},
+        {"keyboard lighting", {"btn_display1", "opt_KB_ViewLight"}},
+        {"pad", {"btn_display2"}},
+    };
+    return all;
+}
+
+// Every popup the pages open, with the clicks that lead to its opener.
+struct PopupCase {
+    const char* name;
+    std::vector<const char*> clicks;
+    std::function<void(CMainWnd&)> open;
+};
+
+const std::vector<PopupCase>& popups() {
+    static const std::vector<PopupCase> all = {
+        {"mouse key popup", {"btn_display0"}, [](CMainWnd& w) { click(w, "btn_MouseKey_Click2"); }},
+        {"keyboard key popup",
+         {"btn_display1", "opt_KB_ViewKeys"},
+         [](CMainWnd& w) { click(w, "btn_KBKey_Q"); }},
+        {"colour picker",
+         {},
+         [](CMainWnd& w) { CPopColorWnd::RunColorPicker(&w, &w, PageCodeHome, 0xFF2080C0); }},
+        {"macro item popup",
+         {},
+         [](CMainWnd& w) {
+             const MacroItemView item{4, "A", MacroStatusPress, 20};
+             CPopMacroSetWnd::Open(&w, &w, item, 255, &w.language());
+         }},
+        {"version window", {}, [](CMainWnd& w) { SoftVersion::Open(w); }},
+        {"question box",
+         {},
+         [](CMainWnd& w) { PopupService::question(&w, QStringLiteral("T"), QStringLiteral("Q")); }},
+    };
+    return all;
+}
+
+class KeyboardAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The version window never asks the network here.
+        SoftVersion::setReachabilityProbe([] { return std::optional<bool>(false); });
+    }
+    void TearDown() override {
+        SoftVersion::setReachabilityProbe({});
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+};
+
+TEST_F(KeyboardAccessTest, EveryControlHasASpokenNameInEveryPageAndPopup) {
+    for (const char* language : {"lan_en", "lan_ar", "lan_jp"}) {
+        UiFixture ui(demoDevices(), settingsFor(languageIndex(language)));
+        CMainWnd& window = ui.open();
+        std::vector<std::string> all;
+        auto add = [&all](const std::vector<std::string>& found) {
+            all.insert(all.end(), found.begin(), found.end());
+        };
+        for (const View& view : views()) {
+            for (const char* name : view.clicks)
+                click(window, name);
+            add(unnamed(&window, view.name));
+        }
+        for (const PopupCase& popup : popups()) {
+            for (const char* name : popup.clicks)
+                click(window, name);
+            EXPECT_TRUE(inModalPopup(
+                window, [&] { popup.open(window); },
+                [&](SkinWindow& shown) { add(unnamed(&shown, popup.name)); }))
+                << language << ": no " << popup.name;
+        }
+        About about(window.language());
+        ASSERT_TRUE(about.create());
+        about.show();
+        pumpEvents(5);
+        add(unnamed(&about, "about"));
+        EXPECT_TRUE(all.empty()) << language << ": " << all.size()
+                                 << " controls have no spoken name:" << report(all);
+    }
+}
+
+TEST_F(KeyboardAccessTest, SpokenNamesFollowALanguageSwitch) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    // A control with a text, and one that shows only an image.
+    SkinControl* macros = window.findControl(QStringLiteral("btn_Mac"));
+    SkinControl* settings = window.findControl(QStringLiteral("btn_set"));
+    ASSERT_NE(macros, nullptr);
+    ASSERT_NE(settings, nullptr);
+    const QString englishMacros = spokenName(macros->widget());
+    const QString englishSettings = spokenName(settings->widget());
+    ASSERT_FALSE(englishSettings.isEmpty());
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_ar")));
+    pumpEvents(5);
+    EXPECT_EQ(spokenName(macros->widget()), macros->text());
+    EXPECT_NE(spokenName(macros->widget()), englishMacros);
+    EXPECT_NE(spokenName(settings->widget()), englishSettings);
+    EXPECT_FALSE(spokenName(settings->widget()).isEmpty());
+}
+
+// Tab from the popup's first focus walks every shown, enabled control that takes the focus,
+// and comes back round to where it started.
+std::vector<std::string> tabWalkMisses(SkinWindow& popup) {
+    std::set<QWidget*> expected;
+    for (QWidget* widget : popup.findChildren<QWidget*>())
+        if (widget->isVisibleTo(&popup) && widget->isEnabled() &&
+            (widget->focusPolicy() & Qt::TabFocus) && widget->width() > 1)
+            expected.insert(widget);
+    if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != &popup)
+        QTest::keyClick(&popup, Qt::Key_Tab);
+    QWidget* start = QApplication::focusWidget();
+    std::vector<std::string> misses;
+    if (!start || start->window() != &popup)
+        return {"no control of the popup takes the focus"};
+    std::set<QWidget*> reached{start};
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (QWidget* widget : expected)
+        if (!reached.count(widget))
+            misses.push_back("not reached: " + widget->objectName().toStdString());
+    if (QApplication::focusWidget() != start)
+        misses.push_back("Tab does not come back round to " + start->objectName().toStdString());
+    return misses;
+}
+
+TEST_F(KeyboardAccessTest, TabReachesEveryControlOfAPopupAndEscapeClosesIt) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    for (const PopupCase& popup : popups()) {
+        for (const char* name : popup.clicks)
+            click(window, name);
+        bool closedByEscape = false;
+        std::vector<std::string> misses;
+        EXPECT_TRUE(inModalPopup(
+            window, [&] { popup.open(window); },
+            [&](SkinWindow& shown) {
+                misses = tabWalkMisses(shown);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                pumpEvents(5);
+                closedByEscape = !shown.isModalRunning();
+            }))
+            << "no " << popup.name;
+        EXPECT_TRUE(misses.empty()) << popup.name << ":" << report(misses);
+        EXPECT_TRUE(closedByEscape) << popup.name;
+    }
+}
+
+TEST_F(KeyboardAccessTest, TheMouseKeyPopupsCloseButtonIsATabStop) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    click(window, "btn_display0");
+    bool reached = false;
+    EXPECT_TRUE(inModalPopup(
+        window, [&] { click(window, "btn_MouseKey_Click2"); },
+        [&](SkinWindow& popup) {
+            QWidget* close = popup.findControl(QStringLiteral("btn_MouseKey_Close"))->widget();
+            for (int step = 0; step < 200 && !reached; ++step) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget*>(&popup),
+                                Qt::Key_Tab);
+                reached = QApplication::focusWidget() == close;
+            }
+        }));
+    EXPECT_TRUE(reached);
+}
+
+TEST_F(KeyboardAccessTest, AboutClosesOnEscape) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    About about(window.language());
+    ASSERT_TRUE(about.create());
+    about.show();
+    about.activateWindow();
+    pumpEvents(5);
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(KeyboardAccessTest, TheColourPickerPicksByArrowsAndEnter) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    struct Case {
+        std::uint32_t start;
+        Qt::Key key;
+        int presses;
+        std::uint32_t wanted;
+    };
+    // The field is 24 hue columns by 8 saturation rows; Page Down darkens in tenths.
+    const std::vector<Case> cases = {
+        {0xFFFF0000, Qt::Key_Right, 8, 0xFF00FF00},
+        {0xFFFF0000, Qt::Key_Left, 8, 0xFF0000FF},
+        {0x80FF0000, Qt::Key_Down, 8, 0x80FFFFFF},
+        {0xFF00FF00, Qt::Key_PageDown, 10, 0xFF000000},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::uint32_t> chosen;
+        bool closedByEnter = false;
+        EXPECT_TRUE(inModalPopup(
+            window,
+            [&] { chosen = CPopColorWnd::RunColorPicker(&window, &window, PageCodeHome, c.start); },
+            [&](SkinWindow& popup) {
+                auto* palette = popup.find<SkinColorPalette>(QStringLiteral("Pallet"));
+                ASSERT_NE(palette, nullptr);
+                for (int step = 0; step < 20 && QApplication::focusWidget() != palette; ++step)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), palette) << "Tab does not reach the palette";
+                for (int press = 0; press < c.presses; ++press)
+                    QTest::keyClick(palette, c.key);
+                QTest::keyClick(palette, Qt::Key_Return);
+                closedByEnter = !popup.isModalRunning();
+            }));
+        EXPECT_TRUE(closedByEnter);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(*chosen, c.wanted) << std::hex << c.start;
+    }
+}
+
+TEST_F(KeyboardAccessTest, AClickedCardOrTabKeepsTheFocusAndSpaceStaysOnThePage) {
+    struct Case {
+        const char* click;
+        const char* tab; // the tab selected afterwards
+    };
+    const std::vector<Case> cases = {{"btn_display0", "btn_Null"},
+                                     {"btn_display1", "btn_kb"},
+                                     {"btn_display2", "btn_pad"},
+                                     {"btn_Mac", "btn_Mac"},
+                                     {"btn_console", "btn_console"}};
+    const QStringList tabs = {"btn_console", "btn_Mac", "btn_Null", "btn_kb", "btn_pad"};
+    for (const Case& c : cases) {
+        UiFixture ui;
+        CMainWnd& window = ui.open();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // A keyboard user was on the home tab before reaching for the mouse.
+        window.findControl(QStringLiteral("btn_console"))->widget()->setFocus(Qt::TabFocusReason);
+        if (QString::fromLatin1(c.click) != QLatin1String("btn_console"))
+            click(window, "btn_Mac");
+        click(window, c.click);
+        auto* pages = window.find<SkinTabLayout>(QStringLiteral("tab_main"));
+        ASSERT_NE(pages, nullptr);
+        const int page = pages->currentSel();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << c.click;
+        for (const QString& tab : tabs)
+            if (tab != QLatin1String(c.tab))
+                EXPECT_NE(focus->objectName(), tab) << "after a click on " << c.click;
+        QTest::keyClick(focus, Qt::Key_Space);
+        pumpEvents(5);
+        EXPECT_EQ(pages->currentSel(), page) << "Space after a click on " << c.click;
+        auto* selected = window.find<SkinOption>(QString::fromLatin1(c.tab));
+        ASSERT_NE(selected, nullptr);
+        EXPECT_TRUE(selected->isSelected()) << c.click;
+    }
+}
+
+TEST_F(KeyboardAccessTest, ARightToLeftLanguageMirrorsPlacesAndAnotherTurnsThemBack) {
+    UiFixture ui(demoDevices(), settingsFor(languageIndex("lan_ar")));
+    CMainWnd& window = ui.open();
+    // Placed at the left edge by the home page's position file.
+    SkinControl* card = window.findControl(QStringLiteral("PublicLed_Show"));
+    ASSERT_NE(card, nullptr);
+    QWidget* widget = card->widget();
+    const QRect placed = card->posRect();
+    ASSERT_EQ(placed.left(), 0);
+    EXPECT_EQ(widget->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(widget->geometry().right(), widget->parentWidget()->width() - 1);
+    EXPECT_EQ(widget->width(), placed.width());
+    // A caption button laid out in a row: the close button goes to the left end.
+    QWidget* close = window.findControl(QStringLiteral("btn_close"))->widget();
+    QWidget* minimise = window.findControl(QStringLiteral("btn_min"))->widget();
+    EXPECT_LT(close->mapTo(&window, QPoint()).x(), minimise->mapTo(&window, QPoint()).x());
+
+    ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_en")));
+    pumpEvents(5);
+    EXPECT_EQ(widget->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(widget->geometry(), placed);
+    EXPECT_GT(close->mapTo(&window, QPoint()).x(), minimise->mapTo(&window, QPoint()).x());
+}
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& colour) {
+    auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
+           0.0722 * channel(colour.blue());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+// The best contrast of the ring's pixels along the left edge against the control's middle.
+double ringContrast(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    const QColor fill = image.pixelColor(image.width() / 2, image.height() - 6);
+    double best = 0;
+    for (int x = 0; x < 5; ++x)
+        best = std::max(best, contrast(image.pixelColor(x, image.height() / 2), fill));
+    return best;
+}
+
+TEST_F(KeyboardAccessTest, TheFocusRingStandsOutOnEveryColour) {
+    UiFixture ui;
+    CMainWnd& window = ui.open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    click(window, "btn_display2");
+    SkinControl* swatch = window.findControl(QStringLiteral("btn_PadLed_ColVal0"));
+    ASSERT_NE(swatch, nullptr);
+    ASSERT_TRUE(swatch->widget()->isVisible());
+    for (const char* colour : {"#FFFFFF00", "#FF00FFFF", "#FFFFFFFF", "#FF000000", "#FF3D8BFD"}) {
+        swatch->setAttribute(QStringLiteral("bkcolor"), QString::fromLatin1(colour));
+        swatch->widget()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(swatch->widget()->hasFocus());
+        EXPECT_GE(ringContrast(swatch->widget()), 3.0) << colour;
+    }
+    // A selected option, filled with the accent colour.
+    auto* tab = window.find<SkinOption>(QStringLiteral("btn_pad"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->isSelected());
+    tab->setFocus(Qt::TabFocusReason);
+    EXPECT_GE(ringContrast(tab), 3.0) << "selected tab";
+}
+
+} // namespace
+} // namespace varnix::test
