@@ -4,6 +4,7 @@
 #include "app/BuildInfo.h"
 #include "app/CMainWnd.h"
 #include "app/PopupService.h"
+#include "app/QueryControlText.h"
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinProgress.h"
 #include "common/Diagnostics.h"
@@ -109,6 +110,12 @@ QString SoftVersion::text(const char* key) const {
         if (auto found = texts_.text(section, key))
             return QString::fromStdString(*found);
     return QString::fromLatin1(key);
+}
+
+std::optional<QString> SoftVersion::querySpokenText(const QString& textId) {
+    if (auto found = QuerySpokenText(texts_, textId.toStdString()))
+        return QString::fromStdString(*found);
+    return std::nullopt;
 }
 
 std::optional<QString> SoftVersion::queryControlText(const QString& textId) {

@@ -35,6 +35,7 @@ public:
     QString windowClassName() const override { return QStringLiteral("SoftVersion"); }
     void notify(const SkinNotify& message) override;
     std::optional<QString> queryControlText(const QString& textId) override;
+    std::optional<QString> querySpokenText(const QString& textId) override;
 
     // "modal_popwnd_btn": opens the window modally, centred over the main window. When the
     // user started the upgrade from it, the program ends afterwards.

@@ -143,6 +143,12 @@ bool SkinControl::setAttribute(const QString& attributeName, const QString& valu
         updateAccessibleName();
     } else if (name == QLatin1String("tooltipid")) {
         setToolTipId(value);
+    } else if (name == QLatin1String("mouse")) {
+        // A mark that only shows a state: clicks pass through it and the focus never lands on it.
+        const bool interactive = skinBool(value);
+        self_->setAttribute(Qt::WA_TransparentForMouseEvents, !interactive);
+        if (!interactive)
+            self_->setFocusPolicy(Qt::NoFocus);
     } else if (name == QLatin1String("accessiblenameid")) {
         setAccessibleNameId(value);
     } else if (name == QLatin1String("tabstop")) {

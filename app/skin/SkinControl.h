@@ -42,7 +42,8 @@ public:
     // maxwidth, maxheight, float, visible, enabled, text, textid, tooltip, userdata, padding,
     // bkcolor, bordercolor, bordersize, borderround, bkimage, textcolor, disabledtextcolor,
     // font, align, valign, textpadding, wordbreak, endellipsis, midellipsis, shrinktext, cursor,
-    // tooltipid, tabstop, noprefix, accessiblenameid.
+    // tooltipid, tabstop, noprefix, accessiblenameid, mouse ("false": a mark that takes no
+    // clicks).
     virtual bool setAttribute(const QString& name, const QString& value);
     // Sets every pair of a list in order; returns the names nobody understood.
     QStringList setAttributeList(const QList<QPair<QString, QString>>& pairs);

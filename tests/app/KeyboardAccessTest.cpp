@@ -53,6 +53,9 @@ QString spokenName(QWidget* widget) {
 
 // A control a person can act on: it takes the focus, or it is pressed.
 bool actionable(QWidget* widget) {
+    if (widget->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+        widget->focusPolicy() == Qt::NoFocus)
+        return false;
     return widget->focusPolicy() != Qt::NoFocus || dynamic_cast<SkinButton*>(widget) != nullptr;
 }
 
@@ -333,9 +336,11 @@ TEST_F(KeyboardAccessTest, AClickedCardOrTabKeepsTheFocusAndSpaceStaysOnThePage)
         const int page = pages->currentSel();
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr) << c.click;
-        for (const QString& tab : tabs)
-            if (tab != QLatin1String(c.tab))
+        for (const QString& tab : tabs) {
+            if (tab != QLatin1String(c.tab)) {
                 EXPECT_NE(focus->objectName(), tab) << "after a click on " << c.click;
+            }
+        }
         QTest::keyClick(focus, Qt::Key_Space);
         pumpEvents(5);
         EXPECT_EQ(pages->currentSel(), page) << "Space after a click on " << c.click;
@@ -400,8 +405,8 @@ TEST_F(KeyboardAccessTest, TheFocusRingStandsOutOnEveryColour) {
     CMainWnd& window = ui.open();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    click(window, "btn_display2");
-    SkinControl* swatch = window.findControl(QStringLiteral("btn_PadLed_ColVal0"));
+    click(window, "btn_console");
+    SkinControl* swatch = window.findControl(QStringLiteral("btn_PublicLed_ColVal0"));
     ASSERT_NE(swatch, nullptr);
     ASSERT_TRUE(swatch->widget()->isVisible());
     for (const char* colour : {"#FFFFFF00", "#FF00FFFF", "#FFFFFFFF", "#FF000000", "#FF3D8BFD"}) {
@@ -411,7 +416,7 @@ TEST_F(KeyboardAccessTest, TheFocusRingStandsOutOnEveryColour) {
         EXPECT_GE(ringContrast(swatch->widget()), 3.0) << colour;
     }
     // A selected option, filled with the accent colour.
-    auto* tab = window.find<SkinOption>(QStringLiteral("btn_pad"));
+    auto* tab = window.find<SkinOption>(QStringLiteral("btn_console"));
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(tab->isSelected());
     tab->setFocus(Qt::TabFocusReason);
