@@ -41,7 +41,9 @@ const QColor DefaultWindowColor(0x1B, 0x1E, 0x24);
 // The widgets Tab reaches, in skin order; a list comes before the controls inside its rows.
 void collectFocusable(SkinControl* control, QList<QWidget*>& out) {
     QWidget* widget = control->widget();
-    if (widget->focusPolicy() & Qt::TabFocus)
+    // Controls that take the focus only from a click or from code (a page's focus sink) keep
+    // their place too: Tab goes on from where they sit in the skin.
+    if (widget->focusPolicy() != Qt::NoFocus)
         out.append(widget);
     if (auto* list = dynamic_cast<SkinList*>(control)) {
         for (int i = 0; i < list->count(); ++i)
