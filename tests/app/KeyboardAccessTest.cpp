@@ -4,6 +4,7 @@
 // the keyboard, a click leaves the focus where it was made, the focus ring shows on any colour,
 // and a right-to-left language mirrors the layout.
 #include "app/About.h"
+#include "app/CPopTipWnd.h"
 #include "app/LanguageTable.h"
 #include "app/PopupService.h"
 #include "app/skin/SkinButton.h"
@@ -350,18 +351,52 @@ TEST_F(KeyboardAccessTest, AClickedCardOrTabKeepsTheFocusAndSpaceStaysOnThePage)
     }
 }
 
+TEST_F(KeyboardAccessTest, AFocusedKeyShowsTheBubbleHoverShows) {
+    UiFixture ui(demoDevices());
+    CMainWnd& window = ui.open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    click(window, "btn_display1");
+    click(window, "opt_KB_ViewKeys");
+    SkinControl* key = window.findControl(QStringLiteral("btn_KBKey_Q"));
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->widget()->isVisible());
+    key->widget()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(key->widget()->hasFocus());
+    QTRY_VERIFY(window.tipWindow()->isVisible());
+    EXPECT_FALSE(window.tipWindow()->findControl(QStringLiteral("displaytext"))->text().isEmpty());
+    EXPECT_LE(window.tipWindow()->geometry().bottom(),
+              key->widget()->mapToGlobal(QPoint(0, 0)).y());
+    // The focus leaves the keys (for the view's tab): the bubble goes with it.
+    QWidget* tab = window.findControl(QStringLiteral("opt_KB_ViewKeys"))->widget();
+    tab->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(tab->hasFocus());
+    QTRY_VERIFY(!window.tipWindow()->isVisible());
+}
+
 TEST_F(KeyboardAccessTest, ARightToLeftLanguageMirrorsPlacesAndAnotherTurnsThemBack) {
     UiFixture ui(demoDevices(), settingsFor(languageIndex("lan_ar")));
     CMainWnd& window = ui.open();
-    // Placed at the left edge by the home page's position file.
-    SkinControl* card = window.findControl(QStringLiteral("PublicLed_Show"));
-    ASSERT_NE(card, nullptr);
-    QWidget* widget = card->widget();
-    const QRect placed = card->posRect();
-    ASSERT_EQ(placed.left(), 0);
-    EXPECT_EQ(widget->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(widget->geometry().right(), widget->parentWidget()->width() - 1);
-    EXPECT_EQ(widget->width(), placed.width());
+    // Cards the pages' position files place at the left edge, and the tab that shows each.
+    struct Placed {
+        const char* tab;
+        const char* name;
+        SkinControl* control = nullptr;
+        QRect logical;
+    };
+    std::vector<Placed> cards = {{"btn_console", "PublicLed_Show", nullptr, {}},
+                                 {"btn_Mac", "Macro_Groups", nullptr, {}}};
+    for (Placed& card : cards) {
+        click(window, card.tab);
+        card.control = window.findControl(QString::fromLatin1(card.name));
+        ASSERT_NE(card.control, nullptr) << card.name;
+        QWidget* widget = card.control->widget();
+        card.logical = card.control->posRect();
+        ASSERT_EQ(card.logical.left(), 0) << card.name;
+        EXPECT_EQ(widget->layoutDirection(), Qt::RightToLeft) << card.name;
+        EXPECT_EQ(widget->geometry().right(), widget->parentWidget()->width() - 1) << card.name;
+        EXPECT_EQ(widget->width(), card.logical.width()) << card.name;
+    }
     // A caption button laid out in a row: the close button goes to the left end.
     QWidget* close = window.findControl(QStringLiteral("btn_close"))->widget();
     QWidget* minimise = window.findControl(QStringLiteral("btn_min"))->widget();
@@ -369,8 +404,10 @@ TEST_F(KeyboardAccessTest, ARightToLeftLanguageMirrorsPlacesAndAnotherTurnsThemB
 
     ASSERT_TRUE(window.SelectLanguage(QStringLiteral("lan_en")));
     pumpEvents(5);
-    EXPECT_EQ(widget->layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(widget->geometry(), placed);
+    for (const Placed& card : cards) {
+        EXPECT_EQ(card.control->widget()->layoutDirection(), Qt::LeftToRight) << card.name;
+        EXPECT_EQ(card.control->widget()->geometry(), card.logical) << card.name;
+    }
     EXPECT_GT(close->mapTo(&window, QPoint()).x(), minimise->mapTo(&window, QPoint()).x());
 }
 
