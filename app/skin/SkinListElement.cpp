@@ -43,7 +43,8 @@ void SkinListElement::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), overlay);
     if (!text().isEmpty()) {
         painter.save();
-        painter.translate(textIndent(), 0);
+        // The indent is on the reading side: the right one in a right-to-left language.
+        painter.translate(isRightToLeft() ? -textIndent() : textIndent(), 0);
         QColor color =
             list && list->itemTextColor().isValid() ? list->itemTextColor() : textColor();
         paintText(painter, isEnabled() ? color : disabledTextColor());

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace varnix {
 namespace {
@@ -90,7 +91,10 @@ QList<SkinTreeNode*> SkinTreeNode::subtree() const {
 }
 
 QRect SkinTreeNode::folderRect() const {
-    return QRect(depth() * IndentStep + 4, (height() - FolderSize) / 2, FolderSize, FolderSize);
+    const QRect logical(depth() * IndentStep + 4, (height() - FolderSize) / 2, FolderSize,
+                        FolderSize);
+    // Right to left, the indent and the arrow come from the right edge.
+    return QStyle::visualRect(layoutDirection(), rect(), logical);
 }
 
 int SkinTreeNode::textIndent() const {
@@ -109,6 +113,11 @@ void SkinTreeNode::paintEvent(QPaintEvent* event) {
         arrow.moveTo(box.left(), box.top() + 2);
         arrow.lineTo(box.right(), box.top() + 2);
         arrow.lineTo(box.center().x(), box.bottom() - 1);
+    } else if (isRightToLeft()) {
+        // A folded node points the way its text reads.
+        arrow.moveTo(box.right() - 2, box.top());
+        arrow.lineTo(box.left() + 1, box.center().y());
+        arrow.lineTo(box.right() - 2, box.bottom());
     } else {
         arrow.moveTo(box.left() + 2, box.top());
         arrow.lineTo(box.right() - 1, box.center().y());

@@ -12,6 +12,7 @@
 #include "app/skin/SkinControl.h"
 #include "app/skin/SkinOption.h"
 #include "app/skin/SkinTabLayout.h"
+#include "app/skin/SkinTreeNode.h"
 #include "lighting/CPopColorWnd.h"
 #include "macro/CPopMacroSetWnd.h"
 #include "macro/MacroData.h"
@@ -409,6 +410,41 @@ TEST_F(KeyboardAccessTest, ARightToLeftLanguageMirrorsPlacesAndAnotherTurnsThemB
         EXPECT_EQ(card.control->widget()->geometry(), card.logical) << card.name;
     }
     EXPECT_GT(close->mapTo(&window, QPoint()).x(), minimise->mapTo(&window, QPoint()).x());
+}
+
+// The rightmost column of a row's text (light pixels on the dark list), or -1 without text.
+int textRightEdge(QWidget* row) {
+    // Grabbed from the window, so that the row lies on the list's own dark fill.
+    QWidget* window = row->window();
+    const QImage image =
+        window->grab(QRect(row->mapTo(window, QPoint(0, 0)), row->size())).toImage();
+    int edge = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() > 180)
+                edge = std::max(edge, x);
+    return edge;
+}
+
+TEST_F(KeyboardAccessTest, ARightToLeftTreeIndentsAndFoldsFromTheRight) {
+    UiFixture ui(demoDevices(), settingsFor(languageIndex("lan_ar")));
+    CMainWnd& window = ui.open();
+    click(window, "btn_Mac");
+    SkinTreeNode* group = nullptr;
+    for (SkinTreeNode* node : window.findChildren<SkinTreeNode*>())
+        if (node->isVisible() && node->childCount() > 0 && node->isExpanded())
+            group = node;
+    ASSERT_NE(group, nullptr);
+    SkinTreeNode* macro = group->childNode(0);
+    ASSERT_TRUE(macro->isVisible());
+    // A macro's name shows whole, its indent short of the right edge.
+    const int edge = textRightEdge(macro);
+    EXPECT_GT(edge, 0) << macro->itemText().toStdString();
+    EXPECT_LT(edge, macro->width() - 2 * 16) << macro->itemText().toStdString();
+    // The fold arrow sits at the right end of the group's row.
+    QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(group->width() - 12, group->height() / 2));
+    pumpEvents(5);
+    EXPECT_FALSE(group->isExpanded());
 }
 
 // WCAG's relative luminance and contrast ratio.
