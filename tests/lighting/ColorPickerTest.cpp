@@ -377,8 +377,9 @@ TEST(ColorPickerTest, KeyboardUseStartsInTheEntry) {
         const auto chosen =
             CPopColorWnd::RunColorPicker(&window, &window, PageCodeKeyboard, 0xFFABCDEF);
         EXPECT_EQ(focusAtStart, EntryName);
+        // The palette is a tab stop too: its cells move by the arrow keys.
         EXPECT_EQ(tabbedTo, (QList<QString>{QStringLiteral("popcancel"), QStringLiteral("popok"),
-                                            EntryName}));
+                                            QStringLiteral("Pallet")}));
         EXPECT_EQ(openAfterReturn, !c.returnConfirms) << c.typed;
         EXPECT_EQ(chosen,
                   c.returnConfirms ? std::optional<std::uint32_t>(0xFF123456) : std::nullopt)
