@@ -243,6 +243,10 @@ TEST(ColorPickerTest, CancelEscapeAndCloseChooseNothingAndPostNothing) {
         {"window closed", [](CPopColorWnd& picker) { picker.close(); }},
     };
     for (const auto& [what, act] : ways) {
+        // The focus goes back to where it was when the picker closes; on a button of a page
+        // that is a focus notification to the page, which is not what this test looks for.
+        window.setFocus();
+        pumpEvents(5);
         const PageCounts before(window);
         bool stillOpen = true;
         const auto watcher = whenPickerShown([&, act = act](CPopColorWnd& picker) {
