@@ -376,32 +376,48 @@ QSize SkinControl::estimateSize() const {
     return {width, fixedHeight_ > 0 ? fixedHeight_ : height};
 }
 
-QFont SkinControl::textFont() const {
-    QFont font = controlFont();
-    if (!shrinkText_ || wordBreak_ || text_.isEmpty())
-        return font;
+const SkinControl::LineFit& SkinControl::lineFit() const {
+    const QFont base = controlFont();
     const int room = self_->rect().marginsRemoved(textPadding_).width();
+    const bool shrink = shrinkText_ && !wordBreak_;
+    if (lineFit_.room == room && lineFit_.shrink == shrink && lineFit_.text == text_ &&
+        lineFit_.base == base)
+        return lineFit_;
+    lineFit_ = LineFit{text_, base, room, shrink, base, 0};
+    lineFit_.advance = QFontMetrics(base).horizontalAdvance(text_);
+    if (!shrink || text_.isEmpty() || lineFit_.advance <= room)
+        return lineFit_;
+    QFont font = base;
     const qreal full = font.pointSizeF() > 0 ? font.pointSizeF() : qreal(font.pixelSize());
     const bool points = font.pointSizeF() > 0;
-    for (qreal size = full; size >= full * 0.75; size -= 0.5) {
+    for (qreal size = full - 0.5; size >= full * 0.75; size -= 0.5) {
         points ? font.setPointSizeF(size) : font.setPixelSize(int(size));
-        if (QFontMetrics(font).horizontalAdvance(text_) <= room)
-            return font;
+        lineFit_.font = font;
+        lineFit_.advance = QFontMetrics(font).horizontalAdvance(text_);
+        if (lineFit_.advance <= room)
+            break;
     }
-    return font;
+    return lineFit_;
+}
+
+QFont SkinControl::textFont() const {
+    if (!shrinkText_ || wordBreak_ || text_.isEmpty())
+        return controlFont();
+    return lineFit().font;
 }
 
 int SkinControl::textOverflow() const {
     if (text_.isEmpty())
         return 0;
     const QRect area = self_->rect().marginsRemoved(textPadding_);
-    const QFontMetrics metrics(textFont());
-    if (wordBreak_)
+    if (wordBreak_) {
+        const QFontMetrics metrics(textFont());
         return std::max(
             0, metrics.boundingRect(QRect(0, 0, area.width(), INT_MAX / 2), textFlags(), text_)
                        .height() -
                    area.height());
-    return std::max(0, metrics.horizontalAdvance(text_) - area.width());
+    }
+    return std::max(0, lineFit().advance - area.width());
 }
 
 QFont SkinControl::controlFont() const {

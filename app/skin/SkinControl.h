@@ -5,6 +5,7 @@
 #include "app/skin/SkinImage.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMargins>
 #include <QRect>
@@ -173,6 +174,19 @@ private:
     bool endEllipsis_ = false;
     bool midEllipsis_ = false;
     bool shrinkText_ = false;
+
+    // The one-line text's measure for a text, font and room: relayouts, tooltips and paints
+    // ask for it far more often than any of the three changes.
+    struct LineFit {
+        QString text;
+        QFont base;
+        int room = -1;
+        bool shrink = false;
+        QFont font;
+        int advance = 0;
+    };
+    const LineFit& lineFit() const;
+    mutable LineFit lineFit_;
 
     static constexpr int QWIDGETSIZE_MAX_VALUE = (1 << 24) - 1;
 };
