@@ -473,6 +473,9 @@ void SkinControl::paintText(QPainter& painter, const QColor& color) const {
     const QFont font = textFont();
     painter.setFont(font);
     painter.setPen(color);
+    // A text with no letter of either direction ("[", "1/2") reads in the control's direction,
+    // not the application's: a keyboard drawing kept left to right shows "[" as "[".
+    painter.setLayoutDirection(self_->layoutDirection());
     QString shown = text_;
     // Names that differ only at their end (model names of one family) keep both ends.
     if (elidesText())

@@ -412,6 +412,27 @@ TEST_F(KeyboardAccessTest, ARightToLeftLanguageMirrorsPlacesAndAnotherTurnsThemB
     EXPECT_GT(close->mapTo(&window, QPoint()).x(), minimise->mapTo(&window, QPoint()).x());
 }
 
+// The keyboard drawing keeps its left-to-right order in a right-to-left language, legends
+// included: "[" is drawn as "[" (a right-to-left paragraph would mirror the glyph to "]").
+TEST_F(KeyboardAccessTest, KeyLegendsReadLeftToRightInARightToLeftLanguage) {
+    UiFixture ui(demoDevices(), settingsFor(languageIndex("lan_ar")));
+    CMainWnd& window = ui.open();
+    click(window, "btn_display1");
+    click(window, "opt_KB_ViewKeys");
+    SkinControl* bracket = window.findControl(QStringLiteral("btn_KBKey_LBrace"));
+    ASSERT_NE(bracket, nullptr);
+    EXPECT_EQ(bracket->widget()->layoutDirection(), Qt::LeftToRight);
+    // The ink of "[" is heavier on its left (the upright) than on its right (the serifs).
+    const QImage image = bracket->widget()->grab().toImage();
+    long left = 0, right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() > 180)
+                (x < image.width() / 2 ? left : right) += 1;
+    ASSERT_GT(left + right, 0) << "no legend drawn";
+    EXPECT_GT(left, right) << "the legend is drawn mirrored";
+}
+
 // The rightmost column of a row's text (light pixels on the dark list), or -1 without text.
 int textRightEdge(QWidget* row) {
     // Grabbed from the window, so that the row lies on the list's own dark fill.
