@@ -20,11 +20,7 @@ TEST(KeyCaptureSessionTest, AHeldKeyIsOnePressAndOneReleaseUnderX11) {
     PrivateXServer server;
     if (server.display().empty())
         GTEST_SKIP() << "Xvfb does not start here";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "VARNIX_DEBUG"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.display()));
+    const QProcessEnvironment environment = server.clientEnvironment();
 
     LineReader probe(QStringLiteral(VARNIX_CAPTURE_PROBE), {}, environment);
     ASSERT_TRUE(probe.waitForLine("ready")) << probe.everything();

@@ -16,7 +16,7 @@
 #include "lighting/CPopColorWnd.h"
 #include "macro/CPopMacroSetWnd.h"
 #include "macro/MacroData.h"
-#include "tests/app/ModalPopupDriver.h"
+#include "tests/app/PageDriver.h"
 #include "tests/app/UiFixture.h"
 #include "tests/support/QtWait.h"
 #include "update/SoftVersion.h"
@@ -80,25 +80,6 @@ std::string report(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         text += "\n  " + line;
     return text;
-}
-
-// The pages as a person reaches them from the home page.
-struct View {
-    const char* name;
-    std::vector<const char*> clicks;
-};
-
-const std::vector<View>& views() {
-    static const std::vector<View> all = {
-        {"home", {"btn_console"}},
-        {"macros", {"btn_Mac"}},
-        {"mouse", {"btn_display0", "opt_Mouse_TabAdv"}},
-        {"mouse lighting", {"btn_display0", "opt_Mouse_TabLight"}},
-        {"keyboard", {"btn_display1", "opt_KB_ViewKeys"}},
-        {"keyboard lighting", {"btn_display1", "opt_KB_ViewLight"}},
-        {"pad", {"btn_display2"}},
-    };
-    return all;
 }
 
 // Every popup the pages open, with the clicks that lead to its opener.

@@ -14,6 +14,7 @@
 #include "macro/MacroData.h"
 #include "macro/MacroPage.h"
 #include "mouse/PopMouseKeySel.h"
+#include "tests/app/PageDriver.h"
 #include "tests/app/UiFixture.h"
 
 #include <QApplication>
@@ -35,25 +36,6 @@ void PrintTo(const LanguageEntry& entry, std::ostream* out) {
 namespace varnix::test {
 namespace {
 
-// A page or view as a person reaches it: the controls clicked from the home page on.
-struct View {
-    const char* name;
-    std::vector<const char*> clicks;
-};
-
-const std::vector<View>& views() {
-    static const std::vector<View> all = {
-        {"home", {"btn_console"}},
-        {"macros", {"btn_Mac"}},
-        {"mouse", {"btn_display0", "opt_Mouse_TabAdv"}},
-        {"mouse lighting", {"btn_display0", "opt_Mouse_TabLight"}},
-        {"keyboard", {"btn_display1", "opt_KB_ViewKeys"}},
-        {"keyboard lighting", {"btn_display1", "opt_KB_ViewLight"}},
-        {"pad", {"btn_display2"}},
-    };
-    return all;
-}
-
 // The shown controls whose text does not fit, as "view: control "text" lacks ...": the language
 // texts and the texts the pages set at run time on a page, every text in a popup.
 std::vector<std::string> misfits(QWidget* window, const std::string& view, bool everyText = false) {
@@ -72,33 +54,6 @@ std::vector<std::string> listMisfits(QWidget* window, const std::string& view) {
     for (const QString& line : FitCheck::listMisfits(window, QString::fromStdString(view)))
         found.push_back(line.toStdString());
     return found;
-}
-
-// Runs `open`, which shows a modal popup, and `look` on the popup from inside its loop; the
-// popup is closed afterwards. Returns whether a popup was seen.
-bool inModalPopup(const SkinWindow& mainWindow, const std::function<void()>& open,
-                  const std::function<void(SkinWindow&)>& look) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* popup = dynamic_cast<SkinWindow*>(top);
-            if (!popup || popup == &mainWindow || !popup->isVisible() || !popup->isModalRunning())
-                continue;
-            poll.stop();
-            seen = true;
-            pumpEvents(5);
-            look(*popup);
-            if (popup->isModalRunning())
-                popup->closeWindow(0);
-            return;
-        }
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return seen;
 }
 
 void click(SkinWindow& window, const QString& name) {

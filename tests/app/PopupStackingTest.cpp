@@ -16,11 +16,7 @@ TEST(PopupStackingTest, PopupsStayAboveTheirOwnerWithoutAWindowManager) {
     test::PrivateXServer server;
     if (server.display().empty())
         GTEST_SKIP() << "Xvfb does not start here";
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"WAYLAND_DISPLAY", "VARNIX_DEBUG"})
-        environment.remove(QLatin1String(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.display()));
+    const QProcessEnvironment environment = server.clientEnvironment();
 
     test::LineReader probe(QStringLiteral(VARNIX_STACKING_PROBE),
                            {QString::fromStdString(test::sourceResDir().string())}, environment);

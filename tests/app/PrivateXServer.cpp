@@ -112,4 +112,13 @@ std::string PrivateXServer::fakeKey(std::uint8_t keycode, bool press) const {
     return failure;
 }
 
+QProcessEnvironment PrivateXServer::clientEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "VARNIX_DEBUG"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display_));
+    return environment;
+}
+
 } // namespace varnix::test

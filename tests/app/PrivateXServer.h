@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ public:
 
     // ":N", or empty when the server did not start.
     const std::string& display() const { return display_; }
+    // The environment of a program of the test's own on this server under Qt's X11 platform:
+    // the test's, without a Wayland display or the debug channel.
+    QProcessEnvironment clientEnvironment() const;
 
     // Each gives an empty string when done, otherwise what went wrong.
     std::string setxkbmap(const QStringList& arguments) const;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drives a modal popup from inside its own event loop: the opener blocks until it closes.
+// Drives the window as a person does: the pages reached by clicks from the home page, and a
+// modal popup from inside its own event loop (the opener blocks until it closes).
 #pragma once
 
 #include "app/skin/SkinWindow.h"
@@ -8,8 +9,28 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 namespace varnix::test {
+
+// A page or view as a person reaches it: the controls clicked from the home page on.
+struct View {
+    const char* name;
+    std::vector<const char*> clicks;
+};
+
+inline const std::vector<View>& views() {
+    static const std::vector<View> all = {
+        {"home", {"btn_console"}},
+        {"macros", {"btn_Mac"}},
+        {"mouse", {"btn_display0", "opt_Mouse_TabAdv"}},
+        {"mouse lighting", {"btn_display0", "opt_Mouse_TabLight"}},
+        {"keyboard", {"btn_display1", "opt_KB_ViewKeys"}},
+        {"keyboard lighting", {"btn_display1", "opt_KB_ViewLight"}},
+        {"pad", {"btn_display2"}},
+    };
+    return all;
+}
 
 // Runs `open`, which shows a modal popup, and `look` on the popup from inside its loop; a popup
 // still open afterwards is closed. Returns whether a popup was seen.
