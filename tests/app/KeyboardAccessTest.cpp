@@ -33,10 +33,6 @@
 namespace varnix::test {
 namespace {
 
-std::string settingsFor(int language) {
-    return "[Set]\nLanguage=" + std::to_string(language) + "\nDpiPopEn=0\n";
-}
-
 int languageIndex(std::string_view menuItem) {
     return LanguageTable::indexForMenuItem(menuItem).value_or(LanguageTable::EnglishIndex);
 }
@@ -73,13 +69,6 @@ std::vector<std::string> unnamed(QWidget* window, const std::string& where) {
                             widget->metaObject()->className() + ")");
     }
     return found;
-}
-
-std::string report(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
 }
 
 // Every popup the pages open, with the clicks that lead to its opener.

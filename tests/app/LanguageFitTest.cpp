@@ -81,13 +81,6 @@ std::vector<std::string> tabMisfits(SkinWindow& popup, const std::string& view,
     return found;
 }
 
-std::string report(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += "\n  " + line;
-    return text;
-}
-
 // The window in the program's theme, as a person sees it (lists and scroll strips included).
 class LanguageFitTest : public ::testing::TestWithParam<LanguageEntry> {
 protected:
@@ -97,8 +90,7 @@ protected:
 
 TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
     // Chosen at an earlier start, as after a restart.
-    UiFixture ui(demoDevices(),
-                 "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
+    UiFixture ui(demoDevices(), settingsFor(GetParam().index));
     CMainWnd& window = ui.open();
     std::vector<std::string> all;
     std::vector<std::string> lists;
@@ -121,8 +113,7 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlOnEveryPage) {
 }
 
 TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
-    UiFixture ui(demoDevices(),
-                 "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
+    UiFixture ui(demoDevices(), settingsFor(GetParam().index));
     CMainWnd& window = ui.open();
     std::vector<std::string> all;
     auto add = [&all](const std::vector<std::string>& found) {
@@ -180,8 +171,7 @@ TEST_P(LanguageFitTest, EveryTextFitsItsControlInEveryPopup) {
 // their modes (two, three or four direction buttons), the bound keys of a macro, the version
 // window. A text cut short with "…" counts as fitting only when its tooltip holds it whole.
 TEST_P(LanguageFitTest, TextsThePagesSetAtRunTimeFit) {
-    UiFixture ui(demoDevices(),
-                 "[Set]\nLanguage=" + std::to_string(GetParam().index) + "\nDpiPopEn=0\n");
+    UiFixture ui(demoDevices(), settingsFor(GetParam().index));
     CMainWnd& window = ui.open();
     std::vector<std::string> all;
     auto add = [&all](const std::vector<std::string>& found) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace varnix::test {
@@ -30,6 +31,20 @@ inline const std::vector<View>& views() {
         {"pad", {"btn_display2"}},
     };
     return all;
+}
+
+// The settings file of a start in the language of `language` (an index of the language table),
+// the DPI notice off.
+inline std::string settingsFor(int language) {
+    return "[Set]\nLanguage=" + std::to_string(language) + "\nDpiPopEn=0\n";
+}
+
+// The lines of a finding, one per line, for a test's failure message.
+inline std::string report(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += "\n  " + line;
+    return text;
 }
 
 // Runs `open`, which shows a modal popup, and `look` on the popup from inside its loop; a popup
